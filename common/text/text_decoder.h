@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+/// Converts text of a named encoding to UTF-16, through iconv. Invalid sequences are dropped and counted.
+class TextDecoder {
+public:
+    /// With this much room for each byte, a conversion never runs out of it.
+    static constexpr std::size_t maxUnitsPerByte = 2;
+
+    struct Result {
+        std::size_t bytesRead = 0;
+        std::size_t unitsWritten = 0;
+        std::size_t bytesDropped = 0;
+    };
+
+    /// Nothing for an encoding that iconv does not know.
+    static std::optional<TextDecoder> open(const QString& encoding);
+
+    /// Converts the next piece of a stream into `destination`, which needs no alignment. What does not fit, and a
+    /// character that the piece's end cuts off, is left unread for the next call.
+    Result decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits);
+    /// Converts a text that stands alone, or the last piece of a stream: a cut-off character is invalid, and the
+    /// next call starts afresh.
+    Result decode(std::string_view bytes, void* destination, std::size_t maxUnits);
+    QString decode(std::string_view bytes);
+
+private:
+    struct Closer {
+        void operator()(void* descriptor) const;
+    };
+
+    explicit TextDecoder(void* descriptor);
+
+    std::unique_ptr<void, Closer> descriptor_;
+    std::size_t codeUnitBytes_ = 1;
+};
+
+/// The encodings worth offering to a user, of those that TextDecoder::open accepts on this machine.
+QStringList availableEncodings();

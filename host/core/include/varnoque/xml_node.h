@@ -1,0 +1,62 @@
+#pragma once
+
+#include <varnoque/export.h>
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+/// A graph document, or a part of one, that cannot be read.
+class VARNOQUE_API GraphError : public std::runtime_error {
+public:
+    GraphError(qint64 line, const QString& reason);
+};
+
+/// A handle to an element of a graph document. The empty node has no name, attribute, child or text.
+class VARNOQUE_API XMLNode {
+public:
+    XMLNode();
+    static XMLNode emptyNode() { return {}; }
+    /// The root element of a document. Throws GraphError.
+    static XMLNode parse(const QByteArray& document);
+
+    bool isEmpty() const { return getName().isEmpty(); }
+    const QString& getName() const;
+    qint64 line() const;
+    /// Null when the element lacks the attribute. Valid as long as a handle to the element is.
+    QStringView getAttribute(QAnyStringView name) const;
+    /// The element's own text, exactly; mere indentation between child elements is none.
+    const QString& getText() const;
+
+    const std::vector<XMLNode>& children() const;
+    int nChildNode() const { return static_cast<int>(children().size()); }
+    /// The first child of that name, or the empty node.
+    XMLNode getChildNode(QAnyStringView name) const;
+
+private:
+    struct Element;
+    explicit XMLNode(std::shared_ptr<const Element> element);
+
+    std::shared_ptr<const Element> element_;
+};
+
+// Attribute values. Numbers are read from the start of the text, as atoi does; `fallback` stands in for an absent
+// attribute and, xmltoa aside, for a text that does not start with a value.
+VARNOQUE_API QString xmltoa(QStringView text, const QString& fallback = {});
+VARNOQUE_API bool xmltob(QStringView text, bool fallback = false);
+VARNOQUE_API int xmltoi(QStringView text, int fallback = 0);
+VARNOQUE_API qint64 xmltol(QStringView text, qint64 fallback = 0);
+VARNOQUE_API double xmltof(QStringView text, double fallback = 0);
+
+struct VARNOQUE_API ToXMLStringTool {
+    /// Escapes a text for an attribute or an element, so that blanks and line breaks come back as they were.
+    static QString toXML(const QString& text);
+};
+
+/// Writes a list of texts as <c>one</c><c>two</c>.
+VARNOQUE_API void toXML(const QStringList& list, QTextStream& stream);
+/// The list that toXML wrote into this element.
+VARNOQUE_API QStringList fromXMLSL(const XMLNode& node);
