@@ -1,0 +1,187 @@
+#include "common/zip/zip_reader.h"
+
+#include "common/zip/zip64_entry.h"
+#include "common/zip/zip_file_layer.h"
+#include "common/zip/zip_format.h"
+
+namespace {
+
+constexpr qsizetype maxNameUnits = 255;
+/// minizip and zlib count in 32 bits.
+constexpr std::size_t maxUnpackBytes = 1 << 30;
+constexpr std::size_t wholeEntryStepBytes = 1 << 20;
+
+constexpr std::u16string_view upperHalfOfCodePage850 = u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜø£Ø×ƒ"
+                                                       u"áíóúñÑªº¿®¬½¼¡«»░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐"
+                                                       u"└┴┬├─┼ãÃ╚╔╩╦╠═╬¤ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀"
+                                                       u"ÓßÔÒõÕµþÞÚÛÙýÝ¯´\u00AD±‗¾¶§÷¸°¨·¹³²■\u00A0";
+constexpr std::size_t asciiCount = 128;
+static_assert(upperHalfOfCodePage850.size() == asciiCount);
+
+char16_t fromCodePage850(char byte)
+{
+    const auto code = static_cast<unsigned char>(byte);
+    return code < asciiCount ? code : upperHalfOfCodePage850[code - asciiCount];
+}
+
+ZipEntryAttributes attributesFrom(const unz_file_info64& info)
+{
+    return {.dosDate = static_cast<std::uint32_t>(info.dosDate),
+            .internal = static_cast<std::uint16_t>(info.internal_fa),
+            .external = static_cast<std::uint32_t>(info.external_fa),
+            .versionMadeBy = static_cast<std::uint16_t>(info.version),
+            .utf8Name = (info.flag & zip_format::utf8NameFlag) != 0};
+}
+
+} // namespace
+
+bool zipEntryNameEquals(std::string_view storedName, QStringView name)
+{
+    return std::equal(storedName.begin(), storedName.end(), name.begin(), name.end(),
+                      [](char byte, QChar unit) { return fromCodePage850(byte) == unit.unicode(); });
+}
+
+std::unique_ptr<ZipReader> ZipReader::open(const GlobalParameters* globals, const QString& fileName)
+{
+    std::unique_ptr<MyReadFile> file = zipOpenReadFile(globals, fileName);
+    if (!file)
+        return nullptr;
+    std::unique_ptr<ZipReader> package(new ZipReader(std::move(file)));
+    if (!package->handle_ || failed(package->readDirectory()))
+        return nullptr;
+    return package;
+}
+
+ZipReader::ZipReader(std::unique_ptr<MyReadFile> file) : file_(std::move(file)), handle_(unzOpen(*file_)) {}
+
+ZipReader::~ZipReader()
+{
+    unzClose(handle_);
+}
+
+Status ZipReader::readDirectory()
+{
+    unz_global_info64 directory{};
+    if (unzGetGlobalInfo64(handle_, &directory) != UNZ_OK)
+        return Status::Failed;
+    for (ZPOS64_T index = 0; index < directory.number_entry; ++index) {
+        const int moved = index == 0 ? unzGoToFirstFile(handle_) : unzGoToNextFile(handle_);
+        std::optional<ZipEntry> entry = moved == UNZ_OK ? currentEntry() : std::nullopt;
+        if (!entry)
+            return Status::Failed;
+        entries_.push_back(std::move(*entry));
+    }
+    return Status::Ok;
+}
+
+std::optional<ZipEntry> ZipReader::currentEntry()
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(handle_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    ZipEntry entry{.name = std::string(info.size_filename, '\0'),
+                   .size = info.uncompressed_size,
+                   .attributes = attributesFrom(info),
+                   .encrypted = (info.flag & zip_format::encryptedFlag) != 0,
+                   .directoryOffset = unzGetOffset64(handle_)};
+    if (unzGetCurrentFileInfo64(handle_, nullptr, entry.name.data(), entry.name.size(), nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
+        return std::nullopt;
+    if (entry.size == zip_format::zip64Marker) {
+        if (const std::optional<Zip64Location> location = readZip64Location(*file_, entry.directoryOffset))
+            entry.size = location->size;
+    }
+    return entry;
+}
+
+const ZipEntry* ZipReader::locate(QStringView name) const
+{
+    if (name.size() > maxNameUnits)
+        return nullptr;
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [name](const ZipEntry& entry) { return zipEntryNameEquals(entry.name, name); });
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+Status ZipReader::openEntry(const ZipEntry& entry)
+{
+    unzCloseCurrentFile(handle_);
+    zip64Entry_.reset();
+    state_ = State::NoEntry;
+    position_ = 0;
+    entrySize_ = entry.size;
+    if (entry.encrypted)
+        return Status::Failed;
+
+    if (const std::optional<Zip64Location> location = readZip64Location(*file_, entry.directoryOffset)) {
+        zip64Entry_ = Zip64Entry::open(*file_, *location);
+        if (!zip64Entry_)
+            return Status::Failed;
+    } else if (unzSetOffset64(handle_, entry.directoryOffset) != UNZ_OK || unzOpenCurrentFile(handle_) != UNZ_OK) {
+        return Status::Failed;
+    }
+    state_ = State::Reading;
+    return Status::Ok;
+}
+
+std::int64_t ZipReader::read(void* buffer, std::size_t count)
+{
+    if (state_ != State::Reading)
+        return state_ == State::AtEnd ? 0 : -1;
+
+    count = std::min<std::uint64_t>(count, entrySize_ - position_);
+    const bool reachesEnd = position_ + count == entrySize_;
+    if (failed(unpack(static_cast<char*>(buffer), count)) || (reachesEnd && failed(verifyEntry()))) {
+        state_ = State::NoEntry;
+        return -1;
+    }
+    if (reachesEnd)
+        state_ = State::AtEnd;
+    position_ += count;
+    return static_cast<std::int64_t>(count);
+}
+
+Status ZipReader::unpack(char* buffer, std::size_t count)
+{
+    for (std::size_t done = 0; done < count; done += maxUnpackBytes) {
+        const auto piece = static_cast<unsigned>(std::min(count - done, maxUnpackBytes));
+        const bool complete = zip64Entry_
+                                  ? !failed(zip64Entry_->read(buffer + done, piece))
+                                  : unzReadCurrentFile(handle_, buffer + done, piece) == static_cast<int>(piece);
+        if (!complete)
+            return Status::Failed;
+    }
+    return Status::Ok;
+}
+
+/// Data beyond the stated length shows here too: the checksum is that of the whole.
+Status ZipReader::verifyEntry()
+{
+    return okIf(zip64Entry_ ? zip64Entry_->checksumMatches() : unzCloseCurrentFile(handle_) == UNZ_OK);
+}
+
+std::optional<std::string> ZipReader::readToEnd()
+{
+    if (entrySize_ - position_ > maxWholeEntryBytes)
+        return std::nullopt;
+    // The stated size is believed only as far as the data really comes.
+    std::string bytes;
+    do {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + std::min<std::uint64_t>(entrySize_ - position_, wholeEntryStepBytes));
+        if (read(bytes.data() + start, bytes.size() - start) < 0)
+            return std::nullopt;
+    } while (state_ == State::Reading);
+    return bytes;
+}
+
+std::optional<std::string> readZipEntry(ZipReader& package, const ZipEntry& entry)
+{
+    return failed(package.openEntry(entry)) ? std::nullopt : package.readToEnd();
+}
+
+std::optional<std::string> readZipEntry(ZipReader& package, QStringView name)
+{
+    const ZipEntry* entry = package.locate(name);
+    return entry ? readZipEntry(package, *entry) : std::nullopt;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/zip/zip_reader.h"
+
+#include <varnoque/files.h>
+
+#include <string_view>
+
+/// A new zip package, written one deflated entry after the other. Nothing is logged.
+/// Once an operation has failed every later one fails too, so checking close() alone misses nothing.
+class ZipWriter {
+public:
+    /// Replaces the file. Null when it cannot be created.
+    static std::unique_ptr<ZipWriter> create(const GlobalParameters* globals, const QString& fileName);
+    /// A package that was not closed gets no directory, so that nobody takes it for complete.
+    ~ZipWriter();
+    Q_DISABLE_COPY_MOVE(ZipWriter)
+
+    /// Starts an entry that stays below 4 GiB.
+    Status openEntry(const std::string& name, const ZipEntryAttributes& attributes = {});
+    /// Starts an entry that may grow to any size. It becomes a Zip64 entry only if it has to.
+    Status openLargeEntry(const std::string& name, const ZipEntryAttributes& attributes = {});
+    Status write(std::string_view bytes);
+    Status closeEntry();
+    /// Opens, writes and closes an entry.
+    Status addEntry(const std::string& name, std::string_view bytes, const ZipEntryAttributes& attributes = {});
+
+    /// Writes the directory and closes the file.
+    Status close();
+
+private:
+    explicit ZipWriter(std::unique_ptr<MyWriteFile> file);
+    Status startEntry(const std::string& name, const ZipEntryAttributes& attributes, std::string_view localExtra);
+    Status markZip64();
+    /// Makes a failure final.
+    Status check(bool succeeded);
+
+    std::unique_ptr<MyWriteFile> file_; ///< null after a failure
+    void* handle_;                      ///< minizip's zipFile
+    std::int64_t headerOffset_ = 0;
+    std::int64_t dataOffset_ = 0;
+    std::uint64_t entryBytes_ = 0;
+    bool mayBeLarge_ = false;
+};
+
+enum class ZipCopyResult { Done = 0, CannotRead = 1, CannotWrite = 2 };
+
+/// Copies an entry with its name, date and attributes. `output` must have no entry open.
+[[nodiscard]] ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry);
