@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/locations.h"
 #include "tests/support/printers.h"
 #include "tests/support/scripted_ui.h"
 
@@ -60,7 +61,7 @@ struct ProgramResult {
 class ActionTest : public testing::Test {
 protected:
     /// Loads the elements as a graph in the test's folder. An element without `idx` gets its position, counted from
-    /// 1, and unless it has `from` (from='' for none) it is fed by the one before it.
+    /// 1, and one with an input pin and no `from` (from='' for none) is fed by the one before it.
     std::unique_ptr<VarnoqueGraph> load(const QStringList& elements, const RunOptions& options = {});
     RunResult run(const QStringList& elements, const RunOptions& options = {});
     RunResult run(VarnoqueGraph& graph, const RunOptions& options = {});
@@ -76,7 +77,7 @@ protected:
     int failEveryWrite(const QStringList& elements, const std::function<void()>& before = {},
                        const std::function<void()>& afterFailure = {});
 
-    QString path(const QString& name) const { return folder_.filePath(name); }
+    QString path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
     /// Creates missing folders too. Answers the full path.
     QString writeFile(const QString& name, std::string_view bytes) const;
     /// `name` is relative to the test's folder, or absolute.
@@ -99,17 +100,3 @@ private:
 
 /// The actions of the loaded plug-in and of the host.
 const ActionCatalogue& testCatalogue();
-
-/// A path from the top of the source tree.
-QString sourcePath(const QString& relative);
-/// A path from the top of the build tree.
-QString buildPath(const QString& relative);
-
-/// A path in the collection of real files that CORPUS_DIR names; empty without it.
-QString corpusPath(const QString& relative);
-/// The full paths of the files that lie directly in a folder of the corpus and match one of the wildcard patterns.
-QStringList corpusFiles(const QString& folder, const QStringList& patterns = {"*"});
-
-#define SKIP_WITHOUT_CORPUS()                                                                                          \
-    if (corpusPath({}).isEmpty())                                                                                      \
-    GTEST_SKIP() << "CORPUS_DIR is not set"

@@ -14,7 +14,7 @@ class ActionItem;
 class QWidget;
 class UpdateClassWidget;
 
-enum class [[nodiscard]] RowResult{Continue = 0, Finished = 1};
+enum class RowResult { Continue = 0, Finished = 1 };
 
 /// Called again and again during a run. Each call publishes one row at most.
 using RowFunction = RowResult (*)(ActionItem&);

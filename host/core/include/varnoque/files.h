@@ -58,6 +58,7 @@ private:
 class VARNOQUE_API MyWriteFile {
 public:
     /// Empties the file, or with `append` starts at its end. Null when it cannot be opened; nothing is logged.
+    /// A file that the run has been reading is not emptied: it is replaced at close, provided the run is still on.
     static std::unique_ptr<MyWriteFile> newMyWriteFile(const GlobalParameters* globals, const QString& name,
                                                        bool append);
 

@@ -3,9 +3,11 @@
 #include <varnoque/export.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 enum class RunState { Idle = 0, Running = 2, StoppedByUser = 3, StoppedOnError = 5 };
 
@@ -31,9 +33,15 @@ public:
     void setDataDirWrite(const QString& file) { dataDirWrite_ = folderOf(file); }
     void setOtherDir(const QString& file) { otherDir_ = folderOf(file); }
 
-    RunState runState() const { return runState_.load(std::memory_order_relaxed); }
+    RunState runState() const { return runState_; }
     bool isRunning() const { return runState() == RunState::Running; }
-    void setRunState(RunState state) { runState_.store(state, std::memory_order_relaxed); }
+    void setRunState(RunState state) { runState_ = state; }
+
+    /// Remembers, until forgetInputs, a file that the run reads. MyWriteFile replaces such a file only by a
+    /// complete new one. Files opened through MyReadFile are noted by that.
+    void noteInput(const QString& name) const;
+    bool isInput(const QString& name) const;
+    void forgetInputs();
 
     /// Writers pass their rows on and touch no file.
     bool noOutput = false;
@@ -49,4 +57,7 @@ private:
     QString dataDirWrite_;
     QString otherDir_;
     std::atomic<RunState> runState_ = RunState::Idle;
+
+    mutable std::mutex inputsMutex_;
+    mutable QSet<QString> inputs_; ///< canonical paths
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+// clang-format off
 /// How an operation that can fail has ended.
-enum class [[nodiscard]] Status : bool{Ok = false, Failed = true};
+enum class [[nodiscard]] Status : bool { Ok = false, Failed = true };
+// clang-format on
 
 constexpr bool failed(Status status)
 {

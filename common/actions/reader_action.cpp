@@ -1,0 +1,55 @@
+#include "common/actions/reader_action.h"
+
+#include <varnoque/main_ui.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+QStringList ReaderAction::fileNamesFromPin(const OneRow& first, int column,
+                                           const std::function<void(const OneRow&)>& eachRow)
+{
+    QStringList names;
+    for (const OneRow* row = &first; row != nullptr; row = getNextRowFromInPin(0)) {
+        names.append(column < row->columnCount() ? expandFile(row->col(column)) : QString());
+        if (eachRow)
+            eachRow(*row);
+    }
+    return names;
+}
+
+OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen)
+{
+    const QString path = currentFileName();
+    const bool endless = policy.timeOut < 0;
+    bool opened = tryOpen();
+    for (qint64 tries = 0; !opened && (endless || tries / policy.triesPerSecond < policy.timeOut); ++tries) {
+        if (!endless && tries % policy.triesPerSecond == 0)
+            MainUI::addLog(LogLevel::Warning, QString("Warning: cannot read file '%1': Attempting again...").arg(path));
+        if (!sleepWhileRunning(1000ms / policy.triesPerSecond))
+            return OpenResult::Stopped;
+        opened = tryOpen();
+    }
+
+    if (opened) {
+        globals()->noteInput(path);
+        return OpenResult::Opened;
+    }
+    const QString problem = QString("The %1 file '%2' does not exists").arg(policy.format, path);
+    if (policy.abortIfMissing) {
+        stopWithError("Error: " + problem);
+        return OpenResult::Stopped;
+    }
+    warn("Warning: " + problem);
+    return OpenResult::Skipped;
+}
+
+/// False when the run has stopped meanwhile.
+bool ReaderAction::sleepWhileRunning(std::chrono::milliseconds duration) const
+{
+    constexpr auto slice = 25ms;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (isRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(slice);
+    return isRunning();
+}

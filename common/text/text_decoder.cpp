@@ -1,0 +1,109 @@
+#include "common/text/text_decoder.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <iconv.h>
+
+namespace {
+
+constexpr auto conversionFailed = static_cast<std::size_t>(-1);
+
+/// How far to step past an invalid sequence, so that a wide encoding stays in step.
+std::size_t codeUnitBytesOf(const QString& encoding)
+{
+    const QString name = encoding.toUpper().remove(u'-');
+    if (name.startsWith("UTF32") || name.startsWith("UCS4"))
+        return 4;
+    return name.startsWith("UTF16") || name.startsWith("UCS2") || name.startsWith("UNICODE") ? 2 : 1;
+}
+
+} // namespace
+
+void TextDecoder::Closer::operator()(void* descriptor) const
+{
+    iconv_close(descriptor);
+}
+
+TextDecoder::TextDecoder(void* descriptor) : descriptor_(descriptor) {}
+
+std::optional<TextDecoder> TextDecoder::open(const QString& encoding)
+{
+    // To iconv the empty name means the locale's encoding, and a slash starts options.
+    if (encoding.isEmpty() || encoding.contains(u'/'))
+        return std::nullopt;
+    iconv_t descriptor = iconv_open("UTF-16LE", encoding.toLatin1().constData());
+    if (reinterpret_cast<std::intptr_t>(descriptor) == -1)
+        return std::nullopt;
+    TextDecoder decoder(descriptor);
+    decoder.codeUnitBytes_ = codeUnitBytesOf(encoding);
+    return decoder;
+}
+
+TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits)
+{
+    char* in = const_cast<char*>(bytes.data());
+    char* out = static_cast<char*>(destination);
+    std::size_t inLeft = bytes.size();
+    std::size_t outLeft = maxUnits * sizeof(char16_t);
+    std::size_t dropped = 0;
+    while (inLeft > 0 && iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) == conversionFailed &&
+           errno == EILSEQ) {
+        const std::size_t step = std::min(codeUnitBytes_, inLeft);
+        in += step;
+        inLeft -= step;
+        dropped += step;
+    }
+    return {bytes.size() - inLeft, maxUnits - outLeft / sizeof(char16_t), dropped};
+}
+
+TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destination, std::size_t maxUnits)
+{
+    const auto rest = [&](const Result& done) {
+        return static_cast<char*>(destination) + done.unitsWritten * sizeof(char16_t);
+    };
+
+    Result result = decodePiece(bytes, destination, maxUnits);
+    while (result.bytesRead < bytes.size()) {
+        if (errno == E2BIG)
+            return result;
+        // Only the start of the cut-off character goes: sound characters may hide in what follows it.
+        const std::size_t step = std::min(codeUnitBytes_, bytes.size() - result.bytesRead);
+        const Result more =
+            decodePiece(bytes.substr(result.bytesRead + step), rest(result), maxUnits - result.unitsWritten);
+        result = {result.bytesRead + step + more.bytesRead, result.unitsWritten + more.unitsWritten,
+                  result.bytesDropped + step + more.bytesDropped};
+    }
+
+    // Encodings that combine accents hold the last letter back until they are told that nothing follows.
+    char* out = rest(result);
+    std::size_t outLeft = (maxUnits - result.unitsWritten) * sizeof(char16_t);
+    if (out == nullptr || iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft) == conversionFailed)
+        iconv(descriptor_.get(), nullptr, nullptr, nullptr, nullptr);
+    result.unitsWritten = maxUnits - outLeft / sizeof(char16_t);
+    return result;
+}
+
+QString TextDecoder::decode(std::string_view bytes)
+{
+    QString text(static_cast<qsizetype>(bytes.size() * maxUnitsPerByte), Qt::Uninitialized);
+    text.truncate(static_cast<qsizetype>(decode(bytes, text.data(), text.size()).unitsWritten));
+    return text;
+}
+
+QStringList availableEncodings()
+{
+    // glibc's iconv cannot list its encodings.
+    QStringList names =
+        QString("ASCII BIG5 BIG5-HKSCS CP437 CP737 CP775 CP850 CP852 CP855 CP857 CP858 CP860 CP861 "
+                "CP862 CP863 CP864 CP865 CP866 CP869 CP874 CP932 CP936 CP949 CP950 EUC-CN EUC-JP EUC-KR "
+                "EUC-TW GB18030 GBK HP-ROMAN8 ISO-2022-CN ISO-2022-JP ISO-2022-KR ISO-8859-1 ISO-8859-2 "
+                "ISO-8859-3 ISO-8859-4 ISO-8859-5 ISO-8859-6 ISO-8859-7 ISO-8859-8 ISO-8859-9 "
+                "ISO-8859-10 ISO-8859-11 ISO-8859-13 ISO-8859-14 ISO-8859-15 ISO-8859-16 JOHAB KOI8-R "
+                "KOI8-U MACINTOSH SHIFT_JIS TIS-620 UTF-7 UTF-8 UTF-16 UTF-16BE UTF-16LE UTF-32 "
+                "UTF-32BE UTF-32LE VISCII WINDOWS-1250 WINDOWS-1251 WINDOWS-1252 WINDOWS-1253 "
+                "WINDOWS-1254 WINDOWS-1255 WINDOWS-1256 WINDOWS-1257 WINDOWS-1258")
+            .split(u' ');
+    names.removeIf([](const QString& name) { return !TextDecoder::open(name); });
+    return names;
+}

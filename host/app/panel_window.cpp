@@ -1,0 +1,114 @@
+#include "panel_window.h"
+
+#include "command_line.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSize = 64;
+constexpr QSize smallestWindow(760, 360);
+
+/// By how much the window must grow to show what its scroll areas hold.
+QSize hiddenContent(const QWidget& window)
+{
+    QSize hidden(0, 0);
+    for (const QScrollArea* area : window.findChildren<QScrollArea*>()) {
+        if (area->isVisible())
+            hidden = hidden.expandedTo({area->horizontalScrollBar()->maximum(), area->verticalScrollBar()->maximum()});
+    }
+    return hidden;
+}
+
+} // namespace
+
+PanelWindow::PanelWindow(VarnoqueGraph& graph, ActionItem& action, const QString& graphFile)
+    : graph_(graph), action_(action), graphFile_(graphFile),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this))
+{
+    setWindowTitle(QString("%1: %2[*]").arg(action.typeName(), action.description()));
+    setWindowIcon(action.icon(iconSize));
+    panel_ = action.createPanel(this);
+    if (panel_ == nullptr)
+        throw UsageError(action.typeName() + " has no panel");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel_, 1);
+    layout->addWidget(buttons_);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    resize(sizeHint().expandedTo(smallestWindow));
+}
+
+// The panel goes first: it may end a run, and tell this window so.
+PanelWindow::~PanelWindow()
+{
+    delete std::exchange(panel_, nullptr);
+}
+
+void PanelWindow::saveScreenshots(const QString& fileName)
+{
+    show();
+    saveScreenshot(fileName);
+
+    auto* tabs = panel_->findChild<QTabWidget*>();
+    const QString stem = fileName.endsWith(".png", Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+    for (int tab = 1; tabs != nullptr && tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        saveScreenshot(QString("%1-%2.png").arg(stem, QString::number(tab + 1)));
+    }
+}
+
+void PanelWindow::saveScreenshot(const QString& fileName)
+{
+    QApplication::processEvents();
+    resize(size() + hiddenContent(*this));
+    QApplication::processEvents();
+    if (!grab().save(fileName, "PNG"))
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+}
+
+void PanelWindow::accept()
+{
+    panel_->commitEdits();
+    QSaveFile file(graphFile_);
+    if (file.open(QIODevice::WriteOnly) && file.write(graph_.toXML()) >= 0 && file.commit())
+        QDialog::accept();
+    else
+        QMessageBox::critical(this, "Save", QString("Cannot write '%1': %2").arg(graphFile_, file.errorString()));
+}
+
+// Return ends the editing of a field; it must not press a button as well.
+void PanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        QDialog::keyPressEvent(event);
+}
+
+void PanelWindow::refreshPanel(ActionItem* action)
+{
+    if (action != nullptr && action != &action_)
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        if (panel_ != nullptr)
+            panel_->refreshDisplayOfProperties();
+    });
+}
+
+void PanelWindow::setBusy(bool busy)
+{
+    if (panel_ != nullptr)
+        panel_->setEnabled(!busy);
+    buttons_->button(QDialogButtonBox::Save)->setEnabled(!busy);
+}

@@ -1,0 +1,166 @@
+#include "paths.h"
+
+#include <varnoque/action_item.h>
+#include <varnoque/main_ui.h>
+
+#include <QSet>
+
+namespace {
+
+/// One pass: what a variable stands for is not searched again. A name that is no variable stays as it is.
+QString substitute(const QString& text, const QHash<QString, QString>& variables)
+{
+    static const QString opening = QStringLiteral("${");
+    QString result;
+    qsizetype done = 0;
+    for (qsizetype start = text.indexOf(opening); start >= 0; start = text.indexOf(opening, start + 1)) {
+        const qsizetype end = text.indexOf(u'}', start);
+        if (start < done || end < 0)
+            continue;
+        const qsizetype nameStart = start + opening.size();
+        if (const auto value = variables.find(text.sliced(nameStart, end - nameStart)); value != variables.end()) {
+            result += text.sliced(done, start - done) + *value;
+            done = end + 1;
+        }
+    }
+    return result + text.sliced(done);
+}
+
+} // namespace
+
+ActionItem::ActionItem(const XMLNode& node, GlobalParameters* globals, ActionRole role, ActionGroup group)
+    : globals_(globals), role_(role), group_(group), idx_(xmltoi(node.getAttribute("idx"), -1)),
+      inputPinCount_(role == ActionRole::Writer ? 1 : 0)
+{
+}
+
+ActionItem::~ActionItem() = default;
+
+UpdateClassWidget* ActionItem::createPanel(QWidget* /*parent*/)
+{
+    return nullptr;
+}
+
+QPixmap ActionItem::icon(int /*size*/) const
+{
+    return {};
+}
+
+void ActionItem::addPinIn()
+{
+    if (variableInputPins_)
+        ++inputPinCount_;
+}
+
+void ActionItem::removePinIn()
+{
+    if (variableInputPins_ && inputPinCount_ > 0)
+        --inputPinCount_;
+}
+
+ActionItem* ActionItem::clone()
+{
+    QString element;
+    QTextStream stream(&element);
+    saveXML(stream, typeName());
+    if (globals_ == nullptr)
+        return newFromXML(XMLNode::parse(element.toUtf8()), nullptr);
+
+    // What was just saved has the newest defaults, whatever the version of the document that the action came from.
+    GlobalParameters newest(globals_->workingDir());
+    ActionItem* copy = newFromXML(XMLNode::parse(element.toUtf8()), &newest);
+    copy->globals_ = globals_;
+    return copy;
+}
+
+bool ActionItem::isNewFile(const XMLNode& node)
+{
+    return xmltob(node.getAttribute("newFile"));
+}
+
+ActionItem* ActionItem::sourceOfPin(int pin) const
+{
+    return pin >= 0 && pin < inputPinCount_ && pin < std::ssize(sources_) ? sources_[pin] : nullptr;
+}
+
+OneRow* ActionItem::getNextRowFromInPin(int pin)
+{
+    ActionItem* source = sourceOfPin(pin);
+    return source == nullptr ? nullptr : source->pullRow();
+}
+
+OneRow* ActionItem::pullRow()
+{
+    rowReady_ = false;
+    while (!rowReady_ && !finished_ && globals_->isRunning())
+        finished_ = rowFunction_(*this) == RowResult::Finished;
+    return rowReady_ && globals_->isRunning() ? &outputRow_ : nullptr;
+}
+
+const OneRow& ActionItem::outputColumns() const
+{
+    const bool passesRowsOn = role_ == ActionRole::Writer && !variableInputPins_;
+    const ActionItem* source = sourceOfPin(0);
+    return passesRowsOn && source != nullptr && outputRow_.columnCount() == 0 ? source->outputColumns() : outputRow_;
+}
+
+QString ActionItem::expandString(const QString& text) const
+{
+    return globals_ == nullptr ? text : substitute(text, globals_->variables);
+}
+
+QString ActionItem::expandFile(const QString& name) const
+{
+    return absolutePath(globals_, expandString(name));
+}
+
+QString ActionItem::expandOutputFile(const QString& name, const QString& splitValue) const
+{
+    QHash<QString, QString> variables = globals_ == nullptr ? QHash<QString, QString>() : globals_->variables;
+    variables.insert("SplitVal", splitValue);
+    return absolutePath(globals_, substitute(name, variables));
+}
+
+void ActionItem::saveAI(QTextStream& stream, const QString& name, double version)
+{
+    savedVersion_ = version;
+    stream << '<' << name;
+    if (idx_ >= 0)
+        stream << " idx='" << idx_ << '\'';
+
+    QStringList from;
+    for (int pin = 0; pin < std::ssize(sources_); ++pin)
+        from.append(sourceOfPin(pin) == nullptr ? QString() : QString::number(sourceOfPin(pin)->idx_));
+    while (!from.isEmpty() && from.last().isEmpty())
+        from.removeLast();
+    if (!from.isEmpty())
+        stream << " from='" << from.join(u',') << '\'';
+}
+
+Status doCheckNameCollision(const OneRow& row, bool check, ActionItem& action, const std::vector<int>& columns,
+                            const QString& fileName)
+{
+    if (!check)
+        return Status::Ok;
+
+    QStringList names = columns.empty() ? row.getColNamesDeep() : QStringList();
+    for (const int column : columns)
+        names.append(row.colName(column));
+
+    QSet<QString> seen;
+    QStringList repeated;
+    for (const QString& name : names) {
+        if (seen.contains(name) && !repeated.contains(name))
+            repeated.append(name);
+        seen.insert(name);
+    }
+    if (repeated.isEmpty())
+        return Status::Ok;
+
+    MainUI::addLog(LogLevel::Error,
+                   QString("ERROR writing to file '%1': column name collision: several columns are named '%2'")
+                       .arg(fileName, repeated.join("', '")));
+    action.raiseErrorFlag();
+    action.globals()->setRunState(RunState::StoppedOnError);
+    return Status::Failed;
+}

@@ -1,0 +1,191 @@
+#include <varnoque/xml_node.h>
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t maxDepth = 100;
+constexpr char listItem[] = "c";
+
+bool isForbiddenInXml(QChar character)
+{
+    return character.unicode() < u' ' || character.unicode() >= 0xFFFE;
+}
+
+} // namespace
+
+GraphError::GraphError(qint64 line, const QString& reason)
+    : std::runtime_error(QString("line %1: %2").arg(QString::number(line), reason).toStdString())
+{
+}
+
+struct XMLNode::Element {
+    QString name;
+    qint64 line = 0;
+    std::vector<std::pair<QString, QString>> attributes;
+    QString text;
+    std::vector<XMLNode> children;
+
+    /// Reads the element at whose start tag the reader stands.
+    static XMLNode read(QXmlStreamReader& reader, std::size_t depth);
+};
+
+XMLNode XMLNode::Element::read(QXmlStreamReader& reader, std::size_t depth)
+{
+    if (depth > maxDepth)
+        throw GraphError(reader.lineNumber(), "elements are nested too deeply");
+
+    auto element = std::make_shared<Element>();
+    element->name = reader.qualifiedName().toString();
+    element->line = reader.lineNumber();
+    for (const QXmlStreamAttribute& attribute : reader.attributes())
+        element->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
+
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::EndElement) {
+        if (reader.isStartElement())
+            element->children.push_back(read(reader, depth + 1));
+        else if (reader.isCharacters())
+            element->text += reader.text();
+    }
+    if (!element->children.empty() && element->text.trimmed().isEmpty())
+        element->text.clear();
+    return XMLNode(std::move(element));
+}
+
+XMLNode::XMLNode() : element_(std::make_shared<Element>()) {}
+
+XMLNode::XMLNode(std::shared_ptr<const Element> element) : element_(std::move(element)) {}
+
+XMLNode XMLNode::parse(const QByteArray& document)
+{
+    QXmlStreamReader reader(document);
+    XMLNode root;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            root = Element::read(reader, 1);
+    }
+    if (reader.hasError())
+        throw GraphError(reader.lineNumber(), reader.errorString());
+    return root;
+}
+
+const QString& XMLNode::getName() const
+{
+    return element_->name;
+}
+
+qint64 XMLNode::line() const
+{
+    return element_->line;
+}
+
+QStringView XMLNode::getAttribute(QAnyStringView name) const
+{
+    for (const auto& [key, value] : element_->attributes) {
+        if (QAnyStringView::equal(key, name))
+            return {value.constData(), value.size()}; // not null, even when empty
+    }
+    return {};
+}
+
+const QString& XMLNode::getText() const
+{
+    return element_->text;
+}
+
+const std::vector<XMLNode>& XMLNode::children() const
+{
+    return element_->children;
+}
+
+XMLNode XMLNode::getChildNode(QAnyStringView name) const
+{
+    const auto found = std::find_if(children().begin(), children().end(), [name](const XMLNode& child) {
+        return QAnyStringView::equal(child.getName(), name);
+    });
+    return found == children().end() ? emptyNode() : *found;
+}
+
+QString xmltoa(QStringView text, const QString& fallback)
+{
+    return text.isNull() ? fallback : text.toString();
+}
+
+bool xmltob(QStringView text, bool fallback)
+{
+    if (text.trimmed().compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.trimmed().compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    return xmltol(text, fallback) != 0;
+}
+
+int xmltoi(QStringView text, int fallback)
+{
+    using Limits = std::numeric_limits<int>;
+    return static_cast<int>(std::clamp<qint64>(xmltol(text, fallback), Limits::min(), Limits::max()));
+}
+
+qint64 xmltol(QStringView text, qint64 fallback)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto isDigit = [](QChar character) { return character >= u'0' && character <= u'9'; };
+
+    text = text.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty() || !isDigit(text.front()))
+        return fallback;
+
+    qint64 value = 0;
+    for (auto next = text.begin(); next != text.end() && isDigit(*next); ++next) {
+        const int digit = next->unicode() - u'0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+double xmltof(QStringView text, double fallback)
+{
+    text = text.trimmed();
+    const QByteArray ascii = text.sliced(text.startsWith(u'+') ? 1 : 0).toLatin1();
+    double value = fallback;
+    std::from_chars(ascii.begin(), ascii.end(), value); // leaves the value alone when it fails
+    return value;
+}
+
+QString ToXMLStringTool::toXML(const QString& text)
+{
+    static const QHash<QChar, QString> references = {{u'&', "&amp;"},   {u'<', "&lt;"},   {u'>', "&gt;"},
+                                                     {u'\'', "&apos;"}, {u'"', "&quot;"}, {u'\t', "&#9;"},
+                                                     {u'\n', "&#10;"},  {u'\r', "&#13;"}};
+    QString escaped;
+    for (const QChar character : text) {
+        if (const auto reference = references.find(character); reference != references.end())
+            escaped += *reference;
+        else
+            escaped += isForbiddenInXml(character) ? QChar(QChar::ReplacementCharacter) : character;
+    }
+    return escaped;
+}
+
+void toXML(const QStringList& list, QTextStream& stream)
+{
+    for (const QString& text : list)
+        stream << '<' << listItem << '>' << ToXMLStringTool::toXML(text) << "</" << listItem << '>';
+}
+
+QStringList fromXMLSL(const XMLNode& node)
+{
+    QStringList list;
+    for (const XMLNode& child : node.children()) {
+        if (child.getName() == listItem)
+            list.append(child.getText());
+    }
+    return list;
+}

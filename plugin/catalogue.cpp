@@ -1,0 +1,50 @@
+#include "catalogue.h"
+
+namespace {
+
+using Factory = std::unique_ptr<ActionItem> (*)();
+
+template <typename Action>
+std::unique_ptr<ActionItem> make()
+{
+    return std::make_unique<Action>(XMLNode::emptyNode(), nullptr);
+}
+
+/// The host knows the actions by their positions here.
+constexpr Factory factories[] = {
+    nullptr, // 0 writeReport
+
+    nullptr, // 1 readExcel
+    nullptr, // 2 readExcelOld
+    nullptr, // 3 readExcelSheets
+
+    nullptr, // 4 writeExcel
+
+    nullptr, // 5 readStat
+
+    nullptr, // 6 readXML
+
+    nullptr, // 7 writeXML
+
+    nullptr, // 8 readJSON
+
+    nullptr, // 9 writeJSON
+
+    nullptr, // 10 ReadXBF
+
+    nullptr, // 11 readParquet
+    nullptr, // 12 writeParquet
+
+    nullptr, // 13 writeSAS
+    nullptr, // 14 writeSASXPT
+
+    nullptr, // 15 writeDoc
+    nullptr, // 16 writeDocTable
+};
+
+} // namespace
+
+std::unique_ptr<ActionItem> newDefaultAction(int index)
+{
+    return index >= 0 && index < std::ssize(factories) && factories[index] ? factories[index]() : nullptr;
+}

@@ -1,0 +1,146 @@
+#include "common/text/date_parser.h"
+#include "common/text/float_format.h"
+#include "common/text/string_cell.h"
+#include "common/text/text_decoder.h"
+#include "tests/support/printers.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string scratch;
+    return std::string(utf16ToUtf8(text, scratch));
+}
+
+std::u16string toUtf16(std::string_view utf8)
+{
+    std::vector<char16_t> units(utf8.size());
+    return {units.data(), utf8ToUtf16(utf8, units.data()).unitsWritten};
+}
+
+TEST(Utf, AgreesWithQtWhereverACharacterFallsInABlock)
+{
+    for (const QString character : {"é", "€", "😀", "\x7F", "耀"}) {
+        for (int position = 0; position <= 40; ++position) {
+            const QString text = QString(40, 'a').insert(position, character);
+            EXPECT_EQ(toUtf8(text.toStdU16String()), text.toStdString());
+            EXPECT_EQ(toUtf16(text.toStdString()), text.toStdU16String());
+        }
+    }
+}
+
+TEST(Utf, LoneSurrogateKeepsItsValue)
+{
+    EXPECT_EQ(toUtf8(std::u16string{0xD800, u'A', 0xD83D}), "\xED\xA0\x80"
+                                                            "A\xED\xA0\xBD");
+}
+
+TEST(Utf, IllFormedBytesAreReplacedAndACutCharacterCanWait)
+{
+    EXPECT_EQ(toUtf16("a\xC0\xAF"
+                      "b\xED\xA0\x80"
+                      "c\xF4\x90z\xE2\x82"),
+              u"a��b���c��z�");
+
+    char16_t units[4];
+    const Utf8Conversion piece = utf8ToUtf16("a\xF0\x9F\x98", units, Utf8End::MoreFollows);
+    EXPECT_EQ(piece.bytesRead, 1U);
+    EXPECT_FALSE(piece.hadInvalid);
+    EXPECT_EQ(cutUtf8("a€b", 3), "a");
+}
+
+TEST(StringCell, ComesBackAtEveryPrefixLength)
+{
+    RowBuffer buffer;
+    for (const std::size_t units : {0, 1, 126, 127, 16'382, 16'383, 2'097'151}) {
+        const std::string text(units, 'x');
+        for (const Cell cell : {cellFromUtf8(buffer, text), cellFromLatin1(buffer, text)}) {
+            EXPECT_FALSE(textOf(cell).isNull());
+            EXPECT_TRUE(qStringFromBytes(cell).toStdString() == text) << units;
+            EXPECT_EQ(stringCellSize(cell), memConsumptionInByte(units));
+        }
+    }
+    EXPECT_THROW(memConsumptionInByte(maxCellUnits + 1), std::length_error);
+}
+
+TEST(TextDecoder, DropsWhatIsInvalidAndKeepsTheRest)
+{
+    using namespace std::string_view_literals;
+    EXPECT_EQ(TextDecoder::open("WINDOWS-1252")->decode("a\x81\x80"), "a€");
+    EXPECT_EQ(TextDecoder::open("UTF-8")->decode("a\xFF"
+                                                 "b\xE2\x82"),
+              "ab");
+    EXPECT_EQ(TextDecoder::open("UTF-16LE")
+                  ->decode("a\0\0\xDC"
+                           "b\0"sv),
+              "ab");
+    EXPECT_EQ(TextDecoder::open("WINDOWS-1258")->decode("cafe"), "cafe");
+    EXPECT_FALSE(TextDecoder::open("bogus"));
+    EXPECT_TRUE(availableEncodings().contains("WINDOWS-1251"));
+}
+
+TEST(FloatFormat, RefusesAllButOneFloatingConversion)
+{
+    for (const char* format :
+         {"", "text", "%%", "%s", "%n", "%d", "%*f", "%.*f", "%g%g", "%g%", "%1$f", "%Lf", "%'f", "%9999999f", "%g %s"})
+        EXPECT_FALSE(FloatFormat::parse(format)) << format;
+}
+
+TEST(FloatFormat, WritesWhatPrintfWrites)
+{
+    QRandomGenerator random(1);
+    std::vector<double> values = {0,     -0.0, 1, 0.5, 2.5, 9.95, 1e-5, 123456.5, 1e15, 1e16, 1.7976931348623157e308,
+                                  5e-324};
+    for (int i = 0; i < 2000; ++i) {
+        values.push_back(random.bounded(1'000'000) / 100.0);
+        values.push_back(std::ldexp(random.generateDouble() - 0.5, random.bounded(-80, 80)));
+    }
+    for (const char* text :
+         {"%g", "%.16g", "%.17g", "%.0g", "%f", "%.2lf", "%.f", "%e", "%+012.3E", "€ %.1f %%", "%.999f"}) {
+        const FloatFormat format = FloatFormat::parse(text).value();
+        std::vector<char> buffer(format.maxLength());
+        for (const double value : values) {
+            char expected[2000];
+            std::snprintf(expected, sizeof expected, text, value);
+            ASSERT_EQ(std::string(buffer.data(), format.write(value, buffer.data())), expected) << text;
+        }
+    }
+}
+
+TEST(DateParser, AgreesWithQt)
+{
+    const std::pair<QString, QStringList> cases[] = {
+        {"yyyyMMdd",
+         {"20240229", "20230229", "00010101", "00000101", "99991231", "2024229", "2024-2-2", "202402290", "x"}},
+        {"yyyy-MM-ddThh:mm:ss.zzz", {"1969-12-31T23:59:59.999", "2020-01-01T24:00:00.000", "2020-01-01 10:00:00.000"}},
+        {"dd/MM/yyyy HH:mm", {"31/01/2020 07:05", "31/04/2020 07:05", "1/1/2020 7:05", "01/01/2020 07:60"}},
+        {"hh:mm:ss", {"12:30:45", "12:30:60"}},
+        {"d MMM yy h:mm AP", {"5 Mar 99 1:30 PM", "5 Foo 99 1:30 PM"}},
+        {"'on' M/d/yyyy", {"on 3/5/2020", "3/5/2020"}},
+    };
+    for (const auto& [pattern, texts] : cases) {
+        for (const QString& text : texts) {
+            QDateTime expected = QDateTime::fromString(text, pattern);
+            expected.setTimeSpec(Qt::UTC);
+            EXPECT_EQ(DateParser(pattern).parse(text),
+                      expected.isValid() ? std::optional(expected.toMSecsSinceEpoch()) : std::nullopt)
+                << text.toStdString();
+        }
+    }
+}
+
+TEST(DateParser, IgnoresTheHourThatTheLocalClockSkips)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(DateParser("yyyyMMdd hh:mm").parse(QString("20210328 02:30")), 1'616'898'600'000);
+    EXPECT_EQ(DateParser("d.M.yyyy h:mm").parse(QString("28.3.2021 2:30")), 1'616'898'600'000);
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+}
+
+} // namespace
