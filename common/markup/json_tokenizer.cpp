@@ -1,0 +1,258 @@
+#include "common/markup/json_tokenizer.h"
+
+#include "common/markup/characters.h"
+#include "common/markup/scan.h"
+
+#include <array>
+
+using namespace markup;
+
+namespace {
+
+constexpr std::u16string_view nameOfEmptyKey = u"_";
+
+using AsciiSet = std::array<bool, 0x80>;
+
+constexpr AsciiSet asciiSet(std::string_view members)
+{
+    AsciiSet set{};
+    for (const char member : members)
+        set[member] = true;
+    return set;
+}
+
+constexpr AsciiSet strictNumberChars = asciiSet("0123456789.Ee+-");
+constexpr AsciiSet permissiveNumberChars =
+    asciiSet("0123456789!#%*+-./?_~ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+bool isQuote(char16_t unit)
+{
+    return unit == u'"' || unit == u'\'';
+}
+
+bool endsValue(char16_t unit)
+{
+    return unit == u',' || unit == u'}' || unit == u']' || unit == u'\0' || isBlank(unit);
+}
+
+/// What a backslash followed by `letter` stands for.
+std::optional<char16_t> simpleEscape(char16_t letter)
+{
+    constexpr std::u16string_view letters = u"\"'/\\bfnrt";
+    constexpr std::u16string_view meanings = u"\"'/\\\b\f\n\r\t";
+    const std::size_t index = letters.find(letter);
+    return index == letters.npos ? std::nullopt : std::optional(meanings[index]);
+}
+
+constexpr int unicodeEscapeDigits = 4;
+
+std::optional<char16_t> unicodeEscape(const char16_t* digits)
+{
+    unsigned value = 0;
+    for (int i = 0; i < unicodeEscapeDigits; ++i) {
+        const unsigned digit = digitValue(digits[i]);
+        if (digit == notADigit)
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value == 0 ? u' ' : static_cast<char16_t>(value);
+}
+
+} // namespace
+
+JSONTokenizer::JSONTokenizer(TokenizerInput* input, std::size_t capacity)
+    : XMLJSONTokenizer(input, capacity, jsonEncodingCode)
+{
+}
+
+void JSONTokenizer::reset()
+{
+    XMLJSONTokenizer::reset();
+    openNames_.clear();
+    reopens_ = 0;
+}
+
+[[gnu::flatten]] TokenCode JSONTokenizer::readToken()
+{
+    const TokenCode token = scanWholeToken([this] { return scanToken(); });
+    if (token == TokenCodeStart)
+        openElement();
+    else if (token == TokenCodeEnd)
+        return closeElement();
+    else if (token == TokenCodeEndOfData)
+        openNames_.clear();
+    return token;
+}
+
+void JSONTokenizer::openElement()
+{
+    reopens_ = 0;
+    if (leader_ == u'[') {
+        openNames_.push({});
+        text_ = itemName_;
+    } else if (!pendingEnd_) {
+        openNames_.push(text_);
+    }
+}
+
+TokenCode JSONTokenizer::closeElement()
+{
+    if (openNames_.empty())
+        return fail(ParseCode::UnexpectedEndTag);
+    const std::u16string_view key = openNames_.pop();
+    text_ = key.empty() ? itemName_ : key;
+    if (leader_ == u',')
+        reopens_ = key.empty() ? u'[' : u'{';
+    return TokenCodeEnd;
+}
+
+TokenCode JSONTokenizer::scanToken()
+{
+    if (reopens_) {
+        leader_ = reopens_;
+        return leader_ == u'{' ? scanMember() : TokenCodeStart;
+    }
+    skipBlanksInDocument();
+    switch (leader_ = *cursor_) {
+    case u'{':
+        ++cursor_;
+        return scanMember();
+    case u'[':
+        ++cursor_;
+        return TokenCodeStart;
+    case u',':
+    case u'}':
+    case u']':
+        ++cursor_;
+        return TokenCodeEnd;
+    default:
+        return endsDocument(leader_) ? TokenCodeEndOfData : scanScalar();
+    }
+}
+
+TokenCode JSONTokenizer::scanMember()
+{
+    skipBlanksInDocument();
+    if (*cursor_ == u'}') {
+        ++cursor_;
+        text_ = {};
+        pendingEnd_ = true;
+        return TokenCodeStart;
+    }
+    if (!isQuote(*cursor_))
+        return fail(ParseCode::QuoteExpected);
+    scanString();
+    if (text_.empty())
+        text_ = nameOfEmptyKey;
+    skipBlanksInDocument();
+    if (*cursor_ != u':')
+        return fail(ParseCode::ColonExpected);
+    ++cursor_;
+    return TokenCodeStart;
+}
+
+TokenCode JSONTokenizer::scanScalar()
+{
+    switch (*cursor_) {
+    case u'"':
+    case u'\'':
+        scanString();
+        return TokenCodeText;
+    case u't':
+        return scanWord(u"true", ParseCode::TrueExpected);
+    case u'f':
+        return scanWord(u"false", ParseCode::FalseExpected);
+    case u'n':
+        return scanWord(u"null", ParseCode::NullExpected);
+    default:
+        return scanNumber();
+    }
+}
+
+/// Reads from the opening quote to the closing one, or to the end of the data. Most strings need no copy.
+void JSONTokenizer::scanString()
+{
+    const char16_t quote = *cursor_;
+    const char16_t* start = cursor_ + 1;
+    cursor_ = findUnit(start, quote, u'\\', u'\r', u'\n');
+    if (*cursor_ == quote)
+        text_ = {start, cursor_};
+    else
+        decodeString(start, quote);
+    if (*cursor_ == quote)
+        ++cursor_;
+}
+
+[[gnu::noinline]] void JSONTokenizer::decodeString(const char16_t* start, char16_t quote)
+{
+    char16_t* const decoded = scratchFor(start);
+    char16_t* out = std::copy(start, cursor_, decoded);
+    while (*cursor_ != quote && !endsDocument(*cursor_)) {
+        if (*cursor_ == u'\\') {
+            decodeEscape(out);
+        } else {
+            *out++ = u'\n';
+            cursor_ = endsDocument(cursor_[1]) ? cursor_ + 1 : skipLineBreak(cursor_);
+        }
+        const char16_t* special = findUnit(cursor_, quote, u'\\', u'\r', u'\n');
+        out = std::copy(cursor_, special, out);
+        cursor_ = special;
+    }
+    text_ = {decoded, out};
+}
+
+/// An escape that means nothing is dropped.
+void JSONTokenizer::decodeEscape(char16_t*& out)
+{
+    if (endsDocument(*++cursor_))
+        return;
+    const char16_t letter = *cursor_++;
+    const std::optional<char16_t> unit = letter == u'u' ? unicodeEscape(cursor_) : simpleEscape(letter);
+    if (!unit)
+        return;
+    *out++ = *unit;
+    if (letter == u'u')
+        cursor_ += unicodeEscapeDigits;
+}
+
+TokenCode JSONTokenizer::scanWord(std::u16string_view word, ParseCode misspelt)
+{
+    if (!startsWith(cursor_, word) || !endsValue(cursor_[word.size()]))
+        return fail(misspelt);
+    text_ = word;
+    cursor_ += word.size();
+    return TokenCodeText;
+}
+
+TokenCode JSONTokenizer::scanNumber()
+{
+    const AsciiSet& allowed = permissiveNumbers ? permissiveNumberChars : strictNumberChars;
+    const char16_t* end = cursor_;
+    while (*end < allowed.size() && allowed[*end])
+        ++end;
+    text_ = {cursor_, end};
+    cursor_ = end;
+    if (!endsValue(*cursor_) && !permissiveNumbers)
+        scanNonFiniteNumber();
+    return endsValue(*cursor_) ? TokenCodeText : fail(ParseCode::InvalidNumber);
+}
+
+/// Takes NaN, Inf or Infinity at the cursor; the token's text holds the sign that came before.
+void JSONTokenizer::scanNonFiniteNumber()
+{
+    const auto take = [this](std::u16string_view word) {
+        const bool found = startsWithAnyCase(cursor_, word);
+        cursor_ += found ? word.size() : 0;
+        return found;
+    };
+    if (take(u"nan"))
+        text_ = u"nan";
+    else if (take(u"infinity") || take(u"inf"))
+        text_ = text_.starts_with(u'-') ? u"-inf" : u"inf";
+}
+
+void JSONTokenizer::skipBlanksInDocument()
+{
+    while (isBlank(*cursor_) && *cursor_ != documentEnd_)
+        ++cursor_;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// A path from a node downwards, taken apart once for any number of lookups.
+///
+/// Steps are separated by '/'; in a name, "\/" stands for a slash and "\\" for a backslash. `name` selects the first
+/// child of that name, `name[n]` the nth (the last when n lies before the first) and `[n]` the nth of all children.
+/// A '?' at the end asks whether the node exists.
+class NodePath {
+public:
+    struct Step {
+        std::u16string name;
+        /// Counted from 0.
+        std::optional<qint64> index;
+    };
+
+    NodePath() = default;
+    explicit NodePath(QStringView path, bool zeroBased = true);
+
+    const std::vector<Step>& steps() const { return steps_; }
+    bool asksForPresence() const { return asksForPresence_; }
+
+private:
+    std::vector<Step> steps_;
+    bool asksForPresence_ = false;
+};
+
+/// Reads what follows the '[' of a step and counts it from 0. Without a number it is the first.
+qint64 parseStepIndex(QStringView text, bool zeroBased);

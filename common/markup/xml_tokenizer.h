@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/markup/tokenizer.h"
+
+/// Reads XML, and in HTML mode the looser markup of web pages. It does not check that end tags match.
+class XMLTokenizer final : public XMLJSONTokenizer {
+public:
+    explicit XMLTokenizer(TokenizerInput* input, std::size_t capacity = defaultCapacity);
+
+    std::int64_t column() override { return position().column; }
+
+    /// A reference to an entity that is not built in stays text.
+    bool ignoreUnknownEntities = false;
+    /// A '<' that cannot start a tag, as in "a < b", is text.
+    bool ignoreEmptyTag = false;
+    /// Names of tags and attributes lose their prefix.
+    bool discardNameSpaces = false;
+    /// Punctuation becomes part of a name.
+    bool ignoreInvalidCharInTagName = false;
+
+private:
+    TokenCode readToken() override;
+    bool isDroppedInHtml(TokenCode token) const;
+
+    TokenCode scanToken();
+    TokenCode scanText();
+    TokenCode scanStartTag();
+    TokenCode scanEndTag();
+    TokenCode scanProcessingInstruction();
+    const ClearMarkers* findClearMarkers() const;
+    TokenCode scanClearSection(ClearMarkers markers);
+
+    ParseCode scanName(std::u16string_view& name);
+    ParseCode scanNameAndAttributes();
+    ParseCode scanAttribute(TokenAttribute& attribute);
+    ParseCode scanCharacters(char16_t stop, std::u16string_view& text);
+    ParseCode decodeCharacters(const char16_t* start, char16_t stop, std::u16string_view& text);
+    bool endsCharacters(const char16_t* place, char16_t stop) const;
+    ParseCode decodeReference(char16_t*& out);
+    ParseCode decodeCharacterReference(char16_t*& out);
+};

@@ -1,0 +1,277 @@
+#include "common/markup/json_tokenizer.h"
+#include "common/markup/xml_tokenizer.h"
+#include "tests/support/memory_input.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string describeTag(const XMLJSONTokenizer& tokenizer)
+{
+    std::string tag = utf8(tokenizer.tokenText());
+    for (const auto& [name, value] : tokenizer.attributes())
+        tag += " " + utf8(name) + "=" + utf8(value);
+    return tag;
+}
+
+/// The rest of the document as <start>, </end>, 'text', {clear section} and <?instruction>, then any error's number.
+std::string tokensOf(XMLJSONTokenizer& tokenizer)
+{
+    std::string tokens;
+    for (;;) {
+        const TokenCode token = tokenizer.nextToken();
+        if (token == TokenCodeEndOfData)
+            return tokens;
+        if (token == TokenCodeError)
+            return tokens + "!" + std::to_string(static_cast<int>(tokenizer.errorCode()));
+        const std::string text = utf8(tokenizer.tokenText());
+        tokens += token == TokenCodeStart   ? "<" + describeTag(tokenizer) + ">"
+                  : token == TokenCodeEnd   ? "</" + text + ">"
+                  : token == TokenCodeText  ? "'" + text + "'"
+                  : token == TokenCodeClear ? "{" + text + "}"
+                                            : "<?" + describeTag(tokenizer) + ">";
+    }
+}
+
+struct Case {
+    std::string document;
+    std::string tokens;
+};
+
+/// Reads each UTF-8 document whole and in reads of every small size. The encoding probe takes the first 512 bytes in
+/// one piece, so the pieces are tried on a copy that has `filler` in front.
+template <typename Tokenizer>
+void expectTokens(
+    std::initializer_list<Case> cases, const std::function<void(Tokenizer&)>& configure = [](Tokenizer&) {})
+{
+    const std::string blanks(512, ' ');
+    const Case filler = std::is_same_v<Tokenizer, XMLTokenizer> ? Case{"<f" + blanks + ">", "<f>"} : Case{blanks, ""};
+    const auto read = [&](const std::string& document, std::size_t bytesPerRead) {
+        MemoryInput input(document, bytesPerRead);
+        Tokenizer tokenizer(&input, 0);
+        tokenizer.setOptionFlag(false);
+        tokenizer.setInputEncoding(InputEncoding::Utf8);
+        configure(tokenizer);
+        const std::string tokens = tokensOf(tokenizer);
+        return std::tuple(tokens, tokenizer.line(), tokenizer.column());
+    };
+    for (const auto& [document, tokens] : cases) {
+        SCOPED_TRACE(document);
+        const auto whole = read(filler.document + document, std::string::npos);
+        EXPECT_EQ(std::get<0>(whole), filler.tokens + tokens);
+        for (std::size_t bytesPerRead = 1; bytesPerRead < 70; ++bytesPerRead)
+            ASSERT_EQ(read(filler.document + document, bytesPerRead), whole) << bytesPerRead << " bytes per read";
+    }
+}
+
+TEST(XmlTokenizer, ReadsTagsTextsAndSections)
+{
+    expectTokens<XMLTokenizer>({
+        {"<a/><b ></b\n>text", "<a></a><b></b>'text'"},
+        {"<a x='1'y = \"it's\" z=''>é王😀</a>", "<a x=1 y=it's z=>'é王😀'</a>"},
+        {"<a x='&lt;&#65;' y='&quot;b'>x &AMP; y&nbsp;&#x1F600;&#X41;</a>", "<a x=<A y=\"b>'x & y 😀A'</a>"},
+        {"<a>1\r\n2\n\r3\r4\n\n5\r\n\r\n</a>", "<a>'1\n2\n3\n4\n\n5\n\n'</a>"},
+        {"<?xml version='1.0'?><!-- a > b --><![CDATA[<&]]]>", "<?xml version=1.0>{ a > b }{<&]}"},
+        {"<!DOCTYPE html><!DOCTYPE a [<!ENTITY b 'c'>]><!doctype x>", "{ html}{ a [<!ENTITY b 'c'>}{doctype x}"},
+        {"<script a>1<2</script><PRE><b></PRE><pre/>", "{ a>1<2}{<b>}<pre></pre>"},
+        {"<scripture>a</scripture><scriptId/><script/>",
+         "<scripture>'a'</scripture><scriptId></scriptId><script></script>"},
+        {"<a>" + std::string(5000, 'x') + "&gt;</a>", "<a>'" + std::string(5000, 'x') + ">'</a>"},
+    });
+}
+
+TEST(XmlTokenizer, ReportsBadMarkup)
+{
+    expectTokens<XMLTokenizer>({
+        {"<!-- open", "!6"},
+        {"<a>&eacute;</a>", "<a>!9"},
+        {"<a>&#12x;</a>", "<a>!9"},
+        {"<a$>", "!11"},
+        {"<abc", "!11"},
+        {"</a b>", "!12"},
+        {"<a/ >", "!13"},
+        {"<a b='open", "!13"},
+        {"<?a b='c'>", "!14"},
+        {"<a b>", "!15"},
+        {"<a b=1>", "!16"},
+    });
+}
+
+TEST(XmlTokenizer, OptionsMakeItLenient)
+{
+    expectTokens<XMLTokenizer>(
+        {
+            {"<x:a y:b='1'></x:a>", "<a b=1></a>"},
+            {"<a$b c#='1'>&eacute; 1 < 2 <= 3</a$b>", "<a$b c#=1>'&eacute; 1 < 2 <= 3'</a$b>"},
+        },
+        [](XMLTokenizer& tokenizer) {
+            tokenizer.discardNameSpaces = tokenizer.ignoreEmptyTag = true;
+            tokenizer.ignoreUnknownEntities = tokenizer.ignoreInvalidCharInTagName = true;
+        });
+}
+
+TEST(XmlTokenizer, ReadsHtml)
+{
+    expectTokens<XMLTokenizer>(
+        {
+            {"<p>a<BR>b<br/></br><input checked type='x'>",
+             "<p>'a'<BR></BR>'b'<br></br><input checked= type=x></input>"},
+            {"<table><TBODY><tr></tr></tbody><tbody/></table>", "<table><tr></tr></table>"},
+            {"<td>< 5 &copy; a < b</td>", "<td>'< 5 &copy; a < b'</td>"},
+        },
+        [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
+}
+
+TEST(XmlTokenizer, LocatesAnError)
+{
+    MemoryInput input("<a>\r\n<!--\n\r-->&#10;\r  <b c>");
+    XMLTokenizer tokenizer(&input);
+    tokensOf(tokenizer);
+    EXPECT_EQ(tokenizer.line(), 4);
+    EXPECT_EQ(tokenizer.column(), 7);
+    EXPECT_EQ(tokenizer.nextToken(), TokenCodeError);
+    EXPECT_TRUE(failed(tokenizer.setCapacity(4096)));
+}
+
+TEST(JsonTokenizer, PresentsValuesAsElements)
+{
+    expectTokens<JSONTokenizer>({
+        {R"({"k":1,"b":[true,"x"]})", "<k>'1'</k><b><a>'true'</a><a>'x'</a></b>"},
+        {"{ 'k' :\r\n null , \"\" : false }\n", "<k>'null'</k><_>'false'</_>"},
+        {R"([{},[],{"k":1,},])", "<a><></></a><a><a></a></a><a><k>'1'</k><></></a><a></a>"},
+        {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\txy'</a>"},
+        {"[\"1\r\n2\"]", "<a>'1\n2'</a>"},
+        {"[-Infinity,NaN,inf,-1.5e+5]", "<a>'-inf'</a><a>'nan'</a><a>'inf'</a><a>'-1.5e+5'</a>"},
+        {"[\"caf\xE9\",\"\x80\"]", "<a>'café'</a><a>'\u0080'</a>"},
+    });
+}
+
+TEST(JsonTokenizer, ReportsBadSyntax)
+{
+    expectTokens<JSONTokenizer>({
+        {"{k:1}", "!16"},
+        {R"({"k" 1})", "!23"},
+        {"[12abc]", "<a>!24"},
+        {"[True]", "<a>!24"},
+        {"[truer]", "<a>!25"},
+        {"[fals]", "<a>!26"},
+        {"[nul", "<a>!27"},
+        {"[1],[2]", "<a>'1'</a>!5"},
+    });
+    expectTokens<JSONTokenizer>({{"[12abc,True,NaN]", "<a>'12abc'</a><a>'True'</a><a>'NaN'</a>"}},
+                                [](JSONTokenizer& tokenizer) { tokenizer.permissiveNumbers = true; });
+}
+
+TEST(JsonTokenizer, StepsFromLineToLine)
+{
+    MemoryInput input("{\"k\":1}\r\n\n[\"open\n[2]");
+    JSONTokenizer tokenizer(&input);
+    tokenizer.setOneDocumentPerLine(true);
+    std::vector<std::string> lines;
+    do
+        lines.push_back(tokensOf(tokenizer));
+    while (tokenizer.skipChar() == JSONTokenizer::Skipped::Character);
+    EXPECT_EQ(lines, (std::vector{"<k>'1'</k>"s, ""s, "<a>'open'"s, "<a>'2'</a>"s}));
+    EXPECT_EQ(tokenizer.line(), 4);
+}
+
+TEST(Tokenizer, DetectsUnicodeEncodingsInPiecesOfAnySize)
+{
+    const QString text = QString("é王😀 ").repeated(200);
+    for (const auto encoding : {QStringEncoder::Utf8, QStringEncoder::Utf16LE, QStringEncoder::Utf16BE,
+                                QStringEncoder::Utf32LE, QStringEncoder::Utf32BE}) {
+        for (const QString& mark : {QString(), QString(QChar(QChar::ByteOrderMark))}) {
+            const auto encode = [&](const QString& document) {
+                QStringEncoder encoder(encoding);
+                return QByteArray(encoder(mark + document)).toStdString();
+            };
+            for (const std::size_t bytesPerRead : {1, 2, 3, 7, 100'000}) {
+                SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", reads of " << bytesPerRead);
+                MemoryInput xmlInput(encode("<a>" + text + "</a>"), bytesPerRead);
+                MemoryInput jsonInput(encode("[\"" + text + "\"]"), bytesPerRead);
+                XMLTokenizer xml(&xmlInput, 0);
+                JSONTokenizer json(&jsonInput, 0);
+                EXPECT_EQ(tokensOf(xml), "<a>'" + text.toStdString() + "'</a>");
+                EXPECT_EQ(tokensOf(json), "<a>'" + text.toStdString() + "'</a>");
+            }
+        }
+    }
+}
+
+TEST(Tokenizer, ReadsOtherXmlInTheSystemCodePage)
+{
+    MemoryInput input("<a>5 \x80</a>");
+    XMLTokenizer tokenizer(&input);
+    EXPECT_EQ(tokensOf(tokenizer), "<a>'5 €'</a>");
+}
+
+TEST(Tokenizer, GuessesEncodings)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<a>é</a>", "System"},
+        {"<document>café au lait</document>", "UTF-8"},
+        {"<document>caf\xE9 au lait</document>", "System"},
+        {"<?xml version='1.0' encoding = ' euc-kr'?>", "euc-kr"},
+        {"<?xml version='1.0' encoding='utf8'?>é", "UTF-8"},
+        {"<?xml version='1.0' encoding='UTF-8'?>\xE9 ", "ERROR"},
+        {"<?xml version='1.0'?><data encoding='base64'/>", "UTF-8"},
+        {"<\0d\0o\0c\0u\0m\0e\0n\0t\0s\0 \0/\0>\0"s, "UTF-16"},
+    };
+    for (const auto& [bytes, name] : cases)
+        EXPECT_EQ(guessTextEncoding(bytes).toStdString(), name) << bytes;
+}
+
+TEST(Tokenizer, NeverTakesAFailedReadForTheEnd)
+{
+    for (const auto& [document, tokens] :
+         {Case{"", "!20"}, Case{"<a/>", "<a></a>!20"}, Case{"<a>cut", "<a>!20"}, Case{"<a><b c", "<a>!20"}}) {
+        MemoryInput input(document);
+        input.failsAtEnd = true;
+        XMLTokenizer tokenizer(&input);
+        EXPECT_EQ(tokensOf(tokenizer), tokens);
+    }
+    MemoryInput empty("");
+    XMLTokenizer tokenizer(&empty);
+    EXPECT_EQ(tokensOf(tokenizer), "!3");
+}
+
+TEST(Tokenizer, GoesToAPath)
+{
+    struct PathCase {
+        QString path;
+        bool zeroBased;
+        std::string outcome; ///< the attribute n of the element found, or the error's number
+    };
+    const std::string document = "<r><a><b n='1'/></a><x><p><b/></x><a><b n='2'/><b n='3'><c n='4'/></b></a></r>";
+    const PathCase cases[] = {
+        {"/R/A/B", true, "1"},  {"r/a/b[1]", true, "3"},   {"r/a/b[2]", false, "3"}, {"r/a[1]/b", true, "2"},
+        {"r/a/b/c", true, "4"}, {"r/a/b[0]", false, "!0"}, {"r/a/b[2]", true, "!0"}, {"r/a/b[]", false, "1"},
+    };
+    for (const auto& [path, zeroBased, outcome] : cases) {
+        MemoryInput input(document);
+        XMLTokenizer tokenizer(&input);
+        TokenizerError error;
+        const bool found = tokenizer.goToPath(path, zeroBased, &error);
+        EXPECT_EQ(found ? utf8(*tokenizer.attributeValue(u"n")) : "!" + std::to_string(static_cast<int>(error.code)),
+                  outcome)
+            << path.toStdString();
+    }
+}
+
+TEST(Tokenizer, ClimbsFromSiblingToSibling)
+{
+    MemoryInput input("<r><a n='1'><a n='inner'/></a><b/><a n='2'/></r>");
+    XMLTokenizer tokenizer(&input);
+    TokenizerError error;
+    std::string visited;
+    for (bool found = tokenizer.goToPath(u"r/a"); found; found = tokenizer.goToPath(u"../a", true, &error))
+        visited += utf8(tokenizer.attributeValueAt(0));
+    EXPECT_EQ(visited, "12");
+    EXPECT_EQ(error.code, ParseCode::UnexpectedEndTag);
+}
+
+} // namespace
