@@ -4,6 +4,10 @@ from dataclasses import dataclass
 # The table that every writer writes. Its time and memory are taken off the writer's.
 SOURCE = "<readParquet fileName='${data}/table.parquet'/>"
 
+# The widths that the SAS writers' peer gives the text columns.
+SAS_WIDTHS = ("<StringColDef><CD n='category' l='12'/><CD n='code' l='14'/><CD n='name' l='48'/>"
+              "<CD n='comment' l='112'/><CD n='day' l='8'/><CD n='note' l='20'/></StringColDef>")
+
 
 @dataclass(frozen=True)
 class Job:
@@ -28,6 +32,10 @@ JOBS = [
     # dBase and statistical readers
 
     # SAS writers
+    Job("write-sas", f"<writeSAS fileName='${{out}}/t.sas7bdat'>{SAS_WIDTHS}</writeSAS>", ("readstat",), 1.3),
+    Job("write-xpt", f"<writeSASXPT fileName='${{out}}/t.xpt'>{SAS_WIDTHS}</writeSASXPT>", ("readstat",), 1.0),
+    Job("write-xpt-date", "<writeSASXPT fileName='${out}/t.xpt' dateFormat='yyyyMMdd'><Date><c>day</c></Date>"
+        f"{SAS_WIDTHS}</writeSASXPT>", ("readstat",), 1.25, peer_job="write-xpt"),
 ]
 
 # Measurements of another shape: name -> function of a `Runner` (see bench.py) that prints its own lines.

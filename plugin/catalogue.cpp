@@ -1,5 +1,8 @@
 #include "catalogue.h"
 
+#include "stat/write_sas_action.h"
+#include "stat/write_sas_xpt_action.h"
+
 namespace {
 
 using Factory = std::unique_ptr<ActionItem> (*)();
@@ -35,8 +38,8 @@ constexpr Factory factories[] = {
     nullptr, // 11 readParquet
     nullptr, // 12 writeParquet
 
-    nullptr, // 13 writeSAS
-    nullptr, // 14 writeSASXPT
+    make<ActionWriteSAS>,    // 13 writeSAS
+    make<ActionWriteSASXPT>, // 14 writeSASXPT
 
     nullptr, // 15 writeDoc
     nullptr, // 16 writeDocTable
