@@ -28,6 +28,8 @@ JOBS = [
     # JSON and XML writers
 
     # Parquet
+    Job("read-parquet", SOURCE, ("duckdb", "polars"), 0.6),
+    Job("write-parquet", "<writeParquet file='${out}/table.parquet'/>", ("duckdb", "polars"), 0.75),
 
     # dBase and statistical readers
 

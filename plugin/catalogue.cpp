@@ -1,5 +1,7 @@
 #include "catalogue.h"
 
+#include "parquet/read_parquet_action.h"
+#include "parquet/write_parquet_action.h"
 #include "stat/write_sas_action.h"
 #include "stat/write_sas_xpt_action.h"
 
@@ -35,8 +37,8 @@ constexpr Factory factories[] = {
 
     nullptr, // 10 ReadXBF
 
-    nullptr, // 11 readParquet
-    nullptr, // 12 writeParquet
+    make<ActionReadParquet>,  // 11 readParquet
+    make<ActionWriteParquet>, // 12 writeParquet
 
     make<ActionWriteSAS>,    // 13 writeSAS
     make<ActionWriteSASXPT>, // 14 writeSASXPT
