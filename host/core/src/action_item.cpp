@@ -3,6 +3,7 @@
 #include <varnoque/action_item.h>
 #include <varnoque/main_ui.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -24,6 +25,21 @@ QString substitute(const QString& text, const QHash<QString, QString>& variables
         }
     }
     return result + text.sliced(done);
+}
+
+/// The application takes a name that starts with ">" for a script. Of those, the stand-in knows sums of quoted texts
+/// and variables, and turns them into its own form: `> "a"+B` into `a${B}`. Any other name stays as it is.
+QString withoutExpression(const QString& name)
+{
+    static const QString term = R"re(\s*(?:"([^"]*)"|(\w+))\s*)re";
+    static const QRegularExpression sum(QRegularExpression::anchoredPattern(">" + term + "(?:\\+" + term + ")*"));
+    static const QRegularExpression terms(term);
+    if (!sum.match(name).hasMatch())
+        return name;
+    QString result;
+    for (const QRegularExpressionMatch& match : terms.globalMatch(name))
+        result += match.hasCaptured(1) ? match.captured(1) : "${" + match.captured(2) + "}";
+    return result;
 }
 
 } // namespace
@@ -118,7 +134,7 @@ QString ActionItem::expandOutputFile(const QString& name, const QString& splitVa
 {
     QHash<QString, QString> variables = globals_ == nullptr ? QHash<QString, QString>() : globals_->variables;
     variables.insert("SplitVal", splitValue);
-    return absolutePath(globals_, substitute(name, variables));
+    return absolutePath(globals_, substitute(withoutExpression(name), variables));
 }
 
 void ActionItem::saveAI(QTextStream& stream, const QString& name, double version)

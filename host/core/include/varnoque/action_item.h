@@ -91,7 +91,7 @@ public:
     QString expandString(const QString& text) const;
     /// Like expandString, and makes the name absolute. The empty name stays empty.
     QString expandFile(const QString& name) const;
-    /// Like expandFile, with ${SplitVal} standing for `splitValue`.
+    /// Like expandFile, with ${SplitVal} standing for `splitValue`. Also takes `> "a"+SplitVal+".txt"`.
     QString expandOutputFile(const QString& name, const QString& splitValue) const;
 
     // The engine lowers both flags before init.
