@@ -26,6 +26,16 @@ JOBS = [
     # JSON and XML readers
 
     # JSON and XML writers
+    Job("write-json",
+        """<writeJSON fileName='${out}/table.json' floatToString='%.16g' nullString='0' replaceLF='1'>
+             <Prefix>{"rows":[</Prefix><Suffix>]}</Suffix>
+           </writeJSON>""",
+        ("rapidjson",), 1.5),
+    Job("write-xml",
+        """<writeXML fileName='${out}/table.xml' floatToString='%.16g' nullString='1' charMode='1'>
+             <Levels><Level><Item text='&lt;row>'/><Item type='3'/><Item text='&lt;/row>'/></Level></Levels>
+           </writeXML>""",
+        ("pugixml",), 1.0),
 
     # Parquet
     Job("read-parquet", SOURCE, ("duckdb", "polars"), 0.6),

@@ -4,6 +4,8 @@
 #include "parquet/write_parquet_action.h"
 #include "stat/write_sas_action.h"
 #include "stat/write_sas_xpt_action.h"
+#include "tree_write/write_json_action.h"
+#include "tree_write/write_xml_action.h"
 
 namespace {
 
@@ -29,11 +31,11 @@ constexpr Factory factories[] = {
 
     nullptr, // 6 readXML
 
-    nullptr, // 7 writeXML
+    make<ActionWriteXML>, // 7 writeXML
 
     nullptr, // 8 readJSON
 
-    nullptr, // 9 writeJSON
+    make<ActionWriteJSON>, // 9 writeJSON
 
     nullptr, // 10 ReadXBF
 
