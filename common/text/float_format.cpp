@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -24,6 +28,72 @@ std::optional<std::chars_format> styleOf(QChar conversion)
     default:
         return std::nullopt;
     }
+}
+
+__extension__ using UInt128 = unsigned __int128;
+
+/// %g writes numbers without an exponent from 10 to the power of this.
+constexpr int smallestPlainExponent = -4;
+constexpr int maxExactPrecision = std::numeric_limits<double>::max_digits10;
+
+/// No double lies between one of these and the power of ten that it stands for.
+constexpr double powersOfTen[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+
+constexpr auto powersOfFive = [] {
+    std::array<std::uint64_t, maxExactPrecision - smallestPlainExponent> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 5;
+    return powers;
+}();
+
+/// `magnitude` times 10 to the power of `decimals`, rounded half to even. Exact: the product fits 128 bits.
+std::uint64_t scaleAndRound(double magnitude, int decimals)
+{
+    constexpr int fractionBits = std::numeric_limits<double>::digits - 1;
+    constexpr int exponentBias = std::numeric_limits<double>::max_exponent - 1;
+    constexpr std::uint64_t leadingBit = std::uint64_t{1} << fractionBits;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const UInt128 product = UInt128{bits % leadingBit + leadingBit} * powersOfFive[decimals];
+    const int shift = exponentBias + fractionBits - static_cast<int>(bits >> fractionBits) - decimals;
+    const UInt128 justUnderHalf = (UInt128{1} << (shift - 1)) - 1;
+    const UInt128 odd = product >> shift & 1;
+    return static_cast<std::uint64_t>((product + justUnderHalf + odd) >> shift);
+}
+
+/// Writes `digits` with its last `decimals` digits after the point, less the zeros at their end.
+char* writeDecimal(std::uint64_t digits, int decimals, char* out)
+{
+    for (; decimals >= 4 && digits % 10'000 == 0; decimals -= 4)
+        digits /= 10'000;
+    for (; decimals >= 1 && digits % 10 == 0; --decimals)
+        digits /= 10;
+
+    std::array<char, maxExactPrecision - smallestPlainExponent + 1> text;
+    char* start = text.end();
+    for (int place = 0; digits > 0 || place <= decimals; ++place, digits /= 10) {
+        if (place == decimals && place > 0)
+            *--start = '.';
+        *--start = static_cast<char>('0' + digits % 10);
+    }
+    return std::copy(start, text.end(), out);
+}
+
+/// %g for the numbers that tables mostly hold, several times faster than std::to_chars. Null for any other.
+char* writeEverydayNumber(double value, int precision, char* out)
+{
+    const double magnitude = std::abs(value);
+    const auto above = std::upper_bound(std::begin(powersOfTen), std::end(powersOfTen), magnitude);
+    if (above == std::begin(powersOfTen) || above == std::end(powersOfTen))
+        return nullptr;
+    const int exponent = smallestPlainExponent + static_cast<int>(above - std::begin(powersOfTen)) - 1;
+    const int decimals = precision - 1 - exponent;
+    // Without a decimal, rounding up could call for an exponent.
+    if (precision == 0 || precision > maxExactPrecision || decimals < 1)
+        return nullptr;
+    if (value < 0)
+        *out++ = '-';
+    return writeDecimal(scaleAndRound(magnitude, decimals), decimals, out);
 }
 
 /// Puts the calling thread into the "C" locale for as long as it lives.
@@ -66,6 +136,10 @@ std::optional<FloatFormat> FloatFormat::parse(const QString& format)
 
 char* FloatFormat::write(double value, char* destination) const
 {
+    if (style_ == std::chars_format::general) {
+        if (char* end = writeEverydayNumber(value, precision_, destination))
+            return end;
+    }
     if (style_)
         return std::to_chars(destination, destination + maxLength_, value, *style_, precision_).ptr;
     const ClassicLocale classic;

@@ -100,8 +100,13 @@ TEST(FloatFormat, WritesWhatPrintfWrites)
         values.push_back(random.bounded(1'000'000) / 100.0);
         values.push_back(std::ldexp(random.generateDouble() - 0.5, random.bounded(-80, 80)));
     }
-    for (const char* text :
-         {"%g", "%.16g", "%.17g", "%.0g", "%f", "%.2lf", "%.f", "%e", "%+012.3E", "€ %.1f %%", "%.999f"}) {
+    for (int exponent = -6; exponent <= 18; ++exponent) {
+        const double power = QString("1e%1").arg(exponent).toDouble();
+        values.insert(values.end(), {power, std::nextafter(power, 0), -std::nextafter(power, 2 * power),
+                                     power * 0.9999996, power + 0.25, power + 0.375});
+    }
+    for (const char* text : {"%g", "%.1g", "%.2g", "%.18g", "%.16g", "%.17g", "%.0g", "%f", "%.2lf", "%.f", "%e",
+                             "%+012.3E", "€ %.1f %%", "%.999f"}) {
         const FloatFormat format = FloatFormat::parse(text).value();
         std::vector<char> buffer(format.maxLength());
         for (const double value : values) {
