@@ -1,5 +1,7 @@
 #include "common/text/text_decoder.h"
 
+#include "common/text/utf.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -16,6 +18,11 @@ std::size_t codeUnitBytesOf(const QString& encoding)
     if (name.startsWith("UTF32") || name.startsWith("UCS4"))
         return 4;
     return name.startsWith("UTF16") || name.startsWith("UCS2") || name.startsWith("UNICODE") ? 2 : 1;
+}
+
+constexpr bool isPrintableAscii(char byte)
+{
+    return byte >= ' ' && byte <= '~';
 }
 
 } // namespace
@@ -37,11 +44,39 @@ std::optional<TextDecoder> TextDecoder::open(const QString& encoding)
         return std::nullopt;
     TextDecoder decoder(descriptor);
     decoder.codeUnitBytes_ = codeUnitBytesOf(encoding);
+    decoder.shortcut_ = decoder.findShortcut(encoding);
     return decoder;
+}
+
+TextDecoder::Shortcut TextDecoder::findShortcut(const QString& encoding)
+{
+    if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0)
+        return Shortcut::ValidUtf8;
+    // The probe would fix the byte order of a wide encoding.
+    if (codeUnitBytes_ != 1)
+        return Shortcut::None;
+    std::string probe;
+    for (char byte = ' '; isPrintableAscii(byte); ++byte)
+        probe += byte;
+    return decode(probe) == QLatin1StringView(probe.c_str()) ? Shortcut::PrintableAscii : Shortcut::None;
+}
+
+/// Answers the number of code units, at most one per byte.
+std::optional<std::size_t> TextDecoder::takeShortcut(std::string_view bytes, void* destination) const
+{
+    if (shortcut_ == Shortcut::ValidUtf8) {
+        const Utf8Conversion conversion = utf8ToUtf16(bytes, destination);
+        return conversion.hadInvalid ? std::nullopt : std::optional(conversion.unitsWritten);
+    }
+    if (shortcut_ == Shortcut::None || std::ranges::any_of(bytes, [](char byte) { return !isPrintableAscii(byte); }))
+        return std::nullopt;
+    latin1ToUtf16(bytes, destination);
+    return bytes.size();
 }
 
 TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits)
 {
+    inStream_ = true;
     char* in = const_cast<char*>(bytes.data());
     char* out = static_cast<char*>(destination);
     std::size_t inLeft = bytes.size();
@@ -58,6 +93,15 @@ TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* desti
 }
 
 TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destination, std::size_t maxUnits)
+{
+    if (!inStream_ && bytes.size() <= maxUnits) {
+        if (const std::optional<std::size_t> units = takeShortcut(bytes, destination))
+            return {.bytesRead = bytes.size(), .unitsWritten = *units};
+    }
+    return decodeWithIconv(bytes, destination, maxUnits);
+}
+
+TextDecoder::Result TextDecoder::decodeWithIconv(std::string_view bytes, void* destination, std::size_t maxUnits)
 {
     const auto rest = [&](const Result& done) {
         return static_cast<char*>(destination) + done.unitsWritten * sizeof(char16_t);
@@ -80,6 +124,7 @@ TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destinatio
     std::size_t outLeft = (maxUnits - result.unitsWritten) * sizeof(char16_t);
     if (out == nullptr || iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft) == conversionFailed)
         iconv(descriptor_.get(), nullptr, nullptr, nullptr, nullptr);
+    inStream_ = false;
     result.unitsWritten = maxUnits - outLeft / sizeof(char16_t);
     return result;
 }

@@ -34,10 +34,19 @@ private:
         void operator()(void* descriptor) const;
     };
 
+    /// Which whole texts need no iconv, whose every call costs more than converting a short text.
+    enum class Shortcut { None, PrintableAscii, ValidUtf8 };
+
     explicit TextDecoder(void* descriptor);
+
+    Shortcut findShortcut(const QString& encoding);
+    std::optional<std::size_t> takeShortcut(std::string_view bytes, void* destination) const;
+    Result decodeWithIconv(std::string_view bytes, void* destination, std::size_t maxUnits);
 
     std::unique_ptr<void, Closer> descriptor_;
     std::size_t codeUnitBytes_ = 1;
+    Shortcut shortcut_ = Shortcut::None;
+    bool inStream_ = false; ///< iconv may hold a state from earlier pieces
 };
 
 /// The encodings worth offering to a user, of those that TextDecoder::open accepts on this machine.
