@@ -42,6 +42,10 @@ JOBS = [
     Job("write-parquet", "<writeParquet file='${out}/table.parquet'/>", ("duckdb", "polars"), 0.75),
 
     # dBase and statistical readers
+    Job("read-dbf", "<ReadXBF encoding='2' fileName='${data}/table.dbf'/>", ("shapelib",), 0.4),
+    Job("read-sas", "<readStat fileName='${data}/table.sas7bdat'/>", ("readstat",), 1.5),
+    Job("read-dta", "<readStat fileName='${data}/table.dta'/>", ("readstat",), 1.2),
+    Job("read-sav", "<readStat fileName='${data}/table.sav'/>", ("readstat",), 1.2),
 
     # SAS writers
     Job("write-sas", f"<writeSAS fileName='${{out}}/t.sas7bdat'>{SAS_WIDTHS}</writeSAS>", ("readstat",), 1.3),

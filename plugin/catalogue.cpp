@@ -2,6 +2,8 @@
 
 #include "parquet/read_parquet_action.h"
 #include "parquet/write_parquet_action.h"
+#include "stat/read_dbf_action.h"
+#include "stat/read_stat_action.h"
 #include "stat/write_sas_action.h"
 #include "stat/write_sas_xpt_action.h"
 #include "tree_write/write_json_action.h"
@@ -27,7 +29,7 @@ constexpr Factory factories[] = {
 
     nullptr, // 4 writeExcel
 
-    nullptr, // 5 readStat
+    make<ActionReadStat>, // 5 readStat
 
     nullptr, // 6 readXML
 
@@ -37,7 +39,7 @@ constexpr Factory factories[] = {
 
     make<ActionWriteJSON>, // 9 writeJSON
 
-    nullptr, // 10 ReadXBF
+    make<ActionReadDBF>, // 10 ReadXBF
 
     make<ActionReadParquet>,  // 11 readParquet
     make<ActionWriteParquet>, // 12 writeParquet

@@ -14,8 +14,11 @@ std::optional<QString> ReferenceColumns::mismatch(const QStringList& fileNames, 
                                                   const QString& action) const
 {
     if (fileNames.size() != names.size()) {
+        QString counts[] = {QString::number(fileNames.size()), QString::number(names.size())};
+        if (countOrder == CountOrder::ReferenceFirst)
+            counts[0].swap(counts[1]);
         return QString("Error: The %4 file '%3' does have the right number of columns (%1!=%2)")
-            .arg(QString::number(fileNames.size()), QString::number(names.size()), path, format);
+            .arg(counts[0], counts[1], path, format);
     }
 
     const QString opening = QString("An error occurred while initializing the '%1' Action \n").arg(action);

@@ -1,0 +1,138 @@
+#include "stat/format/dbf/table_header.h"
+
+#include <QtEndian>
+
+namespace dbf {
+namespace {
+
+constexpr std::size_t headerLengthOffset = 8;
+constexpr std::size_t recordLengthOffset = 10;
+constexpr std::size_t maxHeaderLength = 0xFFFF;
+constexpr std::size_t deletionFlagBytes = 1;
+constexpr char descriptorsEnd = 0x0D;
+
+struct Geometry {
+    std::size_t fixedHeaderBytes;
+    std::size_t descriptorBytes;
+    std::size_t nameBytes;   ///< the type letter follows the name
+    std::size_t widthOffset; ///< the number of decimals follows the width
+};
+
+constexpr Geometry standardGeometry{.fixedHeaderBytes = 32, .descriptorBytes = 32, .nameBytes = 11, .widthOffset = 16};
+constexpr Geometry level7Geometry{.fixedHeaderBytes = 68, .descriptorBytes = 48, .nameBytes = 32, .widthOffset = 33};
+
+/// Whether the width of a text field takes the byte of the decimals too, as in Clipper's fields of over 255 bytes.
+enum class TextWidth { OneByte, TwoBytes };
+
+class HeaderParser {
+public:
+    HeaderParser(CompressedFileReader& file, const Geometry& geometry) : file_(file), geometry_(geometry) {}
+
+    HeaderResult parse(TableHeader& header);
+
+private:
+    Status readUpTo(std::size_t end);
+    Status findDescriptorsEnd(std::size_t headerLength);
+    Status moveToRecords(std::size_t offset);
+    std::vector<FieldDescriptor> fields(TextWidth textWidth) const;
+    HeaderResult failure() const;
+
+    CompressedFileReader& file_;
+    const Geometry& geometry_;
+    std::string bytes_; ///< all that has been read
+    std::size_t descriptorsEnd_ = 0;
+    bool readFailed_ = false;
+};
+
+bool fillRecord(const std::vector<FieldDescriptor>& fields, std::size_t recordLength)
+{
+    return recordLength == (fields.empty() ? deletionFlagBytes : fields.back().offset + fields.back().width);
+}
+
+HeaderResult HeaderParser::parse(TableHeader& header)
+{
+    if (failed(readUpTo(geometry_.fixedHeaderBytes)))
+        return failure();
+    const std::size_t headerLength = qFromLittleEndian<quint16>(&bytes_[headerLengthOffset]);
+    header.version = {static_cast<std::uint8_t>(bytes_[0])};
+    header.recordLength = qFromLittleEndian<quint16>(&bytes_[recordLengthOffset]);
+    if (header.recordLength == 0 || failed(findDescriptorsEnd(headerLength)))
+        return failure();
+
+    header.fields = fields(TextWidth::TwoBytes);
+    if (!fillRecord(header.fields, header.recordLength))
+        header.fields = fields(TextWidth::OneByte);
+
+    // Some programs leave the end mark out, but so it looks too when the layout is the other one.
+    const bool hasEndMark = bytes_[descriptorsEnd_] == descriptorsEnd;
+    if (!hasEndMark && !fillRecord(header.fields, header.recordLength))
+        return HeaderResult::Malformed;
+    const std::size_t firstRecord = hasEndMark ? std::max(headerLength, descriptorsEnd_ + 1) : headerLength;
+    return failed(moveToRecords(firstRecord)) ? failure() : HeaderResult::Ok;
+}
+
+Status HeaderParser::readUpTo(std::size_t end)
+{
+    const std::size_t start = bytes_.size();
+    bytes_.resize(end);
+    const std::int64_t count = file_.read(&bytes_[start], end - start);
+    readFailed_ = count < 0;
+    bytes_.resize(start + std::max<std::int64_t>(count, 0));
+    return okIf(bytes_.size() == end);
+}
+
+/// Reads up to the end mark or, failing that, to the last place before `headerLength` where it could stand.
+Status HeaderParser::findDescriptorsEnd(std::size_t headerLength)
+{
+    for (std::size_t at = geometry_.fixedHeaderBytes; at <= maxHeaderLength; at += geometry_.descriptorBytes) {
+        if (failed(readUpTo(at + 1)))
+            break;
+        if (bytes_[at] == descriptorsEnd || (at <= headerLength && headerLength < at + geometry_.descriptorBytes)) {
+            descriptorsEnd_ = at;
+            return Status::Ok;
+        }
+    }
+    return Status::Failed;
+}
+
+Status HeaderParser::moveToRecords(std::size_t offset)
+{
+    if (offset >= bytes_.size())
+        return readUpTo(offset);
+    readFailed_ = failed(file_.seek(offset));
+    return okIf(!readFailed_);
+}
+
+std::vector<FieldDescriptor> HeaderParser::fields(TextWidth textWidth) const
+{
+    std::vector<FieldDescriptor> result;
+    std::size_t offset = deletionFlagBytes;
+    for (std::size_t at = geometry_.fixedHeaderBytes; at < descriptorsEnd_; at += geometry_.descriptorBytes) {
+        const char* descriptor = &bytes_[at];
+        const char type = descriptor[geometry_.nameBytes];
+        const char* width = descriptor + geometry_.widthOffset;
+        const bool isWide = type == 'C' && textWidth == TextWidth::TwoBytes;
+        result.push_back({.name = {descriptor, qstrnlen(descriptor, geometry_.nameBytes)},
+                          .type = type,
+                          .offset = offset,
+                          .width = isWide ? qFromLittleEndian<quint16>(width) : quint16{static_cast<quint8>(*width)}});
+        offset += result.back().width;
+    }
+    return result;
+}
+
+HeaderResult HeaderParser::failure() const
+{
+    if (readFailed_)
+        return HeaderResult::ReadFailed;
+    return bytes_.empty() ? HeaderResult::EmptyFile : HeaderResult::Malformed;
+}
+
+} // namespace
+
+HeaderResult readTableHeader(CompressedFileReader& file, Layout layout, TableHeader& header)
+{
+    return HeaderParser(file, layout == Layout::Level7 ? level7Geometry : standardGeometry).parse(header);
+}
+
+} // namespace dbf

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "stat/format/stat_read/file_format.h"
+#include "stat/format/stat_read/parser_input.h"
+#include "stat/format/stat_read/row_ring.h"
+#include "stat/format/stat_read/value_labels.h"
+
+#include <exception>
+
+namespace stat_read {
+
+struct ParseOptions {
+    FileFormat format = FileFormat::Sas;
+    bool extractLabels = false;
+    /// For a SAS file whose header names no encoding that the library knows.
+    QString fallbackEncoding;
+};
+
+struct Variable {
+    QString name;
+    QString label;
+    MetaType type = MetaType::Float;
+};
+
+/// Hears what is worth telling the user, on the thread that parses.
+class ParseListener {
+public:
+    virtual ~ParseListener() = default;
+
+    /// Asked very often. False ends the parse.
+    virtual bool isWanted() const = 0;
+    /// Nothing for a file that does not state it.
+    virtual void onRowCount(std::optional<std::int64_t> rows) = 0;
+    virtual void onLibraryMessage(const char* message) = 0;
+    /// Invalid bytes were dropped from a text. Called once per file at most.
+    virtual void onInvalidText(const QString& encoding) = 0;
+};
+
+/// Has the ReadStat library parse one file, and puts its observations into a ring as rows of cells.
+class DataSetParser {
+public:
+    DataSetParser(ParseOptions options, RowRing& ring, ParseListener& listener);
+
+    /// Only whole rows reach the ring, also when the parse fails. Their label cells belong to this object.
+    readstat_error_t parse(std::unique_ptr<MyReadFile> file);
+
+    // These no longer change once the first row is in the ring.
+    const std::vector<Variable>& variables() const { return variables_; }
+    std::optional<std::int64_t> rowCount() const { return rowCount_; }
+
+private:
+    enum class Pass { Data, LabelsOnly };
+
+    /// A variable as the library describes it, in the file's encoding.
+    struct StoredVariable {
+        std::string name;
+        std::string label;
+        bool isText = false;
+        std::string labelSet; ///< empty when its values are not to be replaced
+    };
+
+    readstat_error_t runPasses(ParserInput& input);
+    readstat_error_t runLibrary(ParserInput& input, Pass pass);
+    void setHandlers(readstat_parser_t& parser, Pass pass) const;
+    template <auto handler, typename... Arguments>
+    static int guarded(void* context, Arguments... arguments) noexcept;
+
+    readstat_error_t onInfo(readstat_metadata_t* metadata);
+    readstat_error_t onVariable(const readstat_variable_t* variable, const char* labelSet);
+    readstat_error_t onValueLabel(const char* labelSet, readstat_value_t value, const char* label);
+    readstat_error_t onValue(const readstat_variable_t* variable, readstat_value_t value);
+    readstat_error_t onLibraryMessage(const char* message);
+
+    QString encodingOf(readstat_metadata_t* metadata) const;
+    readstat_error_t fixColumns();
+    readstat_error_t startBatch();
+    void endRow();
+    void submitWholeRows();
+    void reportInvalidText();
+
+    Cell floatCell(const readstat_value_t& value);
+    Cell textCell(const readstat_value_t& value);
+
+    ParseOptions options_;
+    RowRing& ring_;
+    ParseListener& listener_;
+
+    /// Why a handler ended the parse; the library itself only answers that one did.
+    readstat_error_t handlerError_ = READSTAT_OK;
+    std::exception_ptr exception_;
+
+    bool usesFallbackEncoding_ = false;
+    QString encoding_;
+    std::optional<TextConverter> text_;
+    bool invalidTextReported_ = false;
+
+    std::optional<std::int64_t> rowCount_;
+    std::vector<StoredVariable> storedVariables_;
+    ValueLabels labels_;
+    bool columnsFixed_ = false;
+    std::vector<Variable> variables_;
+    std::vector<const LabelMap*> labelMaps_; ///< for each variable; null when it has none
+
+    RowBatch* batch_ = nullptr;
+    std::size_t nextColumn_ = 0;
+};
+
+} // namespace stat_read

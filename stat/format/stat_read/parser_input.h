@@ -1,0 +1,39 @@
+#pragma once
+
+#include <varnoque/files.h>
+
+#include <functional>
+
+#include <readstat.h>
+
+namespace stat_read {
+
+/// The file as the library gets to see it: through the host's reader, and only for as long as it is wanted.
+/// Several parses may read it one after the other.
+class ParserInput {
+public:
+    /// Reads fail as soon as `isWanted` answers false, which ends a parse wherever it is.
+    ParserInput(std::unique_ptr<MyReadFile> file, std::function<bool()> isWanted);
+
+    void attachTo(readstat_parser_t& parser);
+    /// Shows `value` in place of the file's byte at `offset`.
+    void overlayByte(std::int64_t offset, char value) { overlay_ = {offset, value}; }
+    /// The library takes some failed reads for the end of the data, so its result alone is not to be trusted.
+    bool hasFailed() const { return failed_; }
+
+private:
+    struct Overlay {
+        std::int64_t offset = -1;
+        char value = 0;
+    };
+
+    std::int64_t seek(std::int64_t offset, readstat_io_flags_t origin) noexcept;
+    std::int64_t read(char* buffer, std::size_t count) noexcept;
+
+    MyReadFileCached file_;
+    std::function<bool()> isWanted_;
+    Overlay overlay_;
+    bool failed_ = false;
+};
+
+} // namespace stat_read

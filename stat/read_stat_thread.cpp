@@ -1,0 +1,76 @@
+#include "stat/read_stat_thread.h"
+
+#include <varnoque/main_ui.h>
+
+ActionReadStatThread::ActionReadStatThread(PluginAction& action, QString path, const stat_read::ParseOptions& options,
+                                           stat_read::RowRing& ring)
+    : action_(action), path_(std::move(path)), format_(options.format), ring_(ring), parser_(options, ring, *this),
+      thread_(&ActionReadStatThread::run, this)
+{
+}
+
+ActionReadStatThread::~ActionReadStatThread()
+{
+    abandoned_ = true;
+    ring_.cancel();
+    join();
+}
+
+std::span<const Cell> ActionReadStatThread::nextRows()
+{
+    const stat_read::RowBatch* batch = ring_.nextFilled();
+    return batch ? batch->cells : std::span<const Cell>();
+}
+
+readstat_error_t ActionReadStatThread::wait()
+{
+    join();
+    if (exception_)
+        std::rethrow_exception(exception_);
+    return result_;
+}
+
+void ActionReadStatThread::join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void ActionReadStatThread::run() noexcept
+{
+    try {
+        result_ =
+            parser_.parse(MyReadFile::newMyReadFile(action_.globals(), path_, /*shared=*/true, /*randomAccess=*/true));
+    } catch (...) {
+        exception_ = std::current_exception();
+    }
+    ring_.finish();
+}
+
+bool ActionReadStatThread::isWanted() const
+{
+    return !abandoned_ && action_.isRunning();
+}
+
+void ActionReadStatThread::onRowCount(std::optional<std::int64_t> rows)
+{
+    const QString count = rows ? QString::number(*rows) : "unknown";
+    MainUI::addLog(LogLevel::Info, QString("Number of Rows in file '%2' is %1.").arg(count, path_));
+}
+
+void ActionReadStatThread::onLibraryMessage(const char* message)
+{
+    // Once reading is cut off, the library complains of reads that failed on purpose.
+    if (isWanted())
+        MainUI::addLog(LogLevel::Info, "ReadStat ERROR: " + QString::fromLatin1(message));
+}
+
+void ActionReadStatThread::onInvalidText(const QString& encoding)
+{
+    if (format_ == stat_read::FileFormat::Sas)
+        action_.warn("ReadStat Warning: Invalid character found in SAS file");
+    else if (encoding == "UTF-8")
+        action_.warn(QString("ReadStat Warning: Invalid character found in file '%1'").arg(path_));
+    else
+        action_.warn("ReadStat Warning: Invalid character found in Statistical file");
+}
