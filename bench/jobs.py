@@ -20,6 +20,8 @@ class Job:
 
 JOBS = [
     # Excel readers
+    Job("read-xlsx", "<readExcel fileName='${data}/table.xlsx'/>", ("expat",), 0.8),
+    Job("read-xls", "<readExcelOld fileName='${data}/table.xls'/>", ("freexl",), 1.5),
 
     # Excel writer
 

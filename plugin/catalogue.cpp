@@ -1,5 +1,8 @@
 #include "catalogue.h"
 
+#include "excel_read/read_excel_action.h"
+#include "excel_read/read_excel_old_action.h"
+#include "excel_read/read_excel_sheets_action.h"
 #include "parquet/read_parquet_action.h"
 #include "parquet/write_parquet_action.h"
 #include "stat/read_dbf_action.h"
@@ -23,9 +26,9 @@ std::unique_ptr<ActionItem> make()
 constexpr Factory factories[] = {
     nullptr, // 0 writeReport
 
-    nullptr, // 1 readExcel
-    nullptr, // 2 readExcelOld
-    nullptr, // 3 readExcelSheets
+    make<ActionReadExcel>,       // 1 readExcel
+    make<ActionReadExcelOld>,    // 2 readExcelOld
+    make<ActionReadExcelSheets>, // 3 readExcelSheets
 
     nullptr, // 4 writeExcel
 

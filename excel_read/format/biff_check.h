@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace excel_read {
+
+/// Whether the bytes of an .xls file may be handed to FreeXL. The library trusts the lengths and counts in a file: a
+/// wrong one can crash it, and it takes a workbook that is cut short, or encrypted, for a sound one.
+bool isSafeForFreeXL(std::string_view file);
+
+} // namespace excel_read

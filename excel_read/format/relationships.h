@@ -1,0 +1,28 @@
+#pragma once
+
+#include "excel_read/format/part_reader.h"
+#include "excel_read/format/structure_error.h"
+
+#include <QHash>
+
+namespace excel_read {
+
+/// The relationships of one part to other parts and to the outside. Targets are as written, and empty when unknown.
+class Relationships {
+public:
+    /// Reads the relationships of the part named `owner`. After an error those that came before it are known.
+    StructureError read(PartReader& part, const QString& owner);
+
+    QString targetOf(const QString& id) const { return targetsById_.value(id); }
+    /// `type` is the last word of the type's URI, which strict and transitional packages have in common.
+    QString targetOfType(const QString& type) const { return targetsByType_.value(type); }
+
+private:
+    QHash<QString, QString> targetsById_;
+    QHash<QString, QString> targetsByType_;
+};
+
+/// The entry name of a part that the workbook refers to, by an absolute or a relative target.
+QString workbookPartName(QString target);
+
+} // namespace excel_read

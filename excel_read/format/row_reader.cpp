@@ -1,0 +1,161 @@
+#include "excel_read/format/row_reader.h"
+
+#include "excel_read/format/cell_reference.h"
+#include "excel_read/format/cell_text.h"
+
+namespace excel_read {
+namespace {
+
+/// From the attribute "t": n, b, s, str, inlineStr or e.
+CellType cellTypeOf(QStringView type)
+{
+    if (type.isEmpty() || type[0] == u'n')
+        return CellType::Number;
+    if (type.size() > 1 && type[1] == u't')
+        return CellType::FormulaResult;
+    switch (type[0].unicode()) {
+    case u's':
+        return CellType::SharedString;
+    case u'i':
+        return CellType::InlineString;
+    case u'b':
+        return CellType::Boolean;
+    case u'e':
+        return CellType::Error;
+    default:
+        return CellType::Unsupported;
+    }
+}
+
+/// From the attribute "spans": "2:4", or a list such as "1:3 7:9". Nothing unless it lies inside a sheet.
+std::optional<ColumnSpan> spanOf(QStringView spans)
+{
+    const qint64 first = wholeNumberOf(spans, 0);
+    const qint64 last = wholeNumberOf(spans.sliced(spans.lastIndexOf(u':') + 1), 0);
+    if (first < 1 || first > last || last > maxColumns)
+        return std::nullopt;
+    return ColumnSpan{static_cast<int>(first), static_cast<int>(last)};
+}
+
+} // namespace
+
+std::optional<ColumnSpan> rowColumnSpan(const SheetRow& row)
+{
+    std::optional<ColumnSpan> span = row.declaredSpan;
+    for (const SheetCell& cell : row.cells) {
+        const ColumnSpan known = span.value_or(ColumnSpan{cell.column, cell.column});
+        span = {std::min(known.first, cell.column), std::max(known.last, cell.column)};
+    }
+    return span;
+}
+
+RowReader::RowReader(PartReader& part, const SharedStrings& strings, bool readFormulas)
+    : part_(part), strings_(strings), readFormulas_(readFormulas)
+{
+}
+
+Status RowReader::open(const QString& worksheet)
+{
+    if (failed(part_.open(worksheet)) || failed(part_.descend({u"worksheet", u"sheetData"})))
+        return Status::Failed;
+    sheetData_ = part_.depth();
+    return Status::Ok;
+}
+
+RowReader::Result RowReader::next()
+{
+    while (part_.nextChild(sheetData_)) {
+        if (part_.is(u"row"))
+            return failed(readRow()) ? Result::BadRow : Result::Row;
+    }
+    return failed(part_.finish()) ? Result::BadSheet : Result::End;
+}
+
+Status RowReader::readRow()
+{
+    const qint64 following = row_.number + 1;
+    row_.number = wholeNumberOf(part_.attribute(u"r"), following);
+    // Some programs write more rows than a sheet can hold, but a leap out there would mean endless empty rows.
+    if (row_.number > std::max(maxRows, following))
+        return Status::Failed;
+    row_.declaredSpan = spanOf(part_.attribute(u"spans"));
+    row_.cells.clear();
+    texts_.reset();
+
+    for (const PartReader::Depth row = part_.depth(); part_.nextChild(row);) {
+        if (part_.is(u"c") && failed(readCell()))
+            return Status::Failed;
+    }
+    return okIf(!part_.isDamaged());
+}
+
+Status RowReader::readCell()
+{
+    const int following = row_.cells.empty() ? 1 : row_.cells.back().column + 1;
+    const QStringView reference = part_.attribute(u"r");
+    const QStringView type = part_.attribute(u"t");
+    SheetCell& cell = row_.cells.emplace_back();
+    cell.column = reference.isEmpty() ? following : columnNumberFromLetters(reference);
+    cell.type = cellTypeOf(type);
+    cell.style = wholeNumberOf(part_.attribute(u"s"), 0);
+
+    if (cell.type == CellType::Unsupported)
+        cell.text = bytesFromQString(texts_, {type.utf16(), static_cast<std::size_t>(type.size())});
+    else if (cell.type == CellType::InlineString)
+        readInlineString(cell);
+    else if (cell.type != CellType::Error)
+        readValue(cell);
+    return okIf(cell.column >= 1 && cell.column <= maxColumns);
+}
+
+void RowReader::readValue(SheetCell& cell)
+{
+    const bool wantsFormula = readFormulas_ && cell.type != CellType::SharedString;
+    Cell formula = nullptr;
+    value_.clear();
+    part_.forEachChild([&] {
+        if (part_.is(u"v"))
+            part_.appendText(value_);
+        else if (wantsFormula && part_.is(u"f"))
+            formula = readFormula();
+    });
+
+    const std::u16string_view value = markup::trimBlanks(value_);
+    if (formula) {
+        cell.type = CellType::Formula;
+        cell.text = formula;
+    } else if (value.empty()) {
+        cell.type = CellType::Empty;
+    } else if (cell.type == CellType::SharedString) {
+        cell.text = strings_.at(wholeNumberOf(value, -1));
+    } else {
+        cell.text = cellFromStoredText(value, texts_);
+    }
+}
+
+/// Null for a cell that only shares the formula of another.
+Cell RowReader::readFormula()
+{
+    formula_.clear();
+    part_.appendText(formula_);
+    const std::u16string_view formula = markup::trimBlanks(formula_);
+    if (formula.empty())
+        return nullptr;
+    formula_.assign(formula).insert(0, 1, u'=');
+    return bytesFromQString(texts_, std::u16string_view(formula_));
+}
+
+void RowReader::readInlineString(SheetCell& cell)
+{
+    value_.clear();
+    part_.forEachChild([&] {
+        if (part_.is(u"is"))
+            appendStringItem(part_, value_);
+    });
+    if (markup::trimBlanks(value_).empty())
+        cell.type = CellType::Empty;
+    else
+        cell.text = cellFromStoredText(value_, texts_);
+}
+
+} // namespace excel_read

@@ -1,0 +1,113 @@
+#include "excel_read/format/serial_dates.h"
+
+#include "common/text/date_parser.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace excel_read {
+namespace {
+
+constexpr int secondsPerMinute = 60;
+constexpr int minutesPerHour = 60;
+
+// Days since 1899-12-30, whose Julian day is the first of these.
+constexpr qint64 julianDayOfEpoch = 2'415'019;
+constexpr double falseLeapDay = 60;
+constexpr double firstDayOf1904 = 1462;
+constexpr double firstDayOfYear1 = -693'593;
+constexpr double lastDayOfYear9999 = 2'958'465;
+
+/// The time of day in milliseconds, rounded to a multiple of `step`: up to a whole day.
+int timeOfDay(double serial, qint64 step)
+{
+    const double steps = (serial - std::floor(serial)) * static_cast<double>(msPerDay / step);
+    return static_cast<int>(std::lround(steps) * step);
+}
+
+void writeDigits(Byte* destination, qsizetype width, int value)
+{
+    for (qsizetype digit = width - 1; digit >= 0; --digit, value /= 10)
+        storeUnaligned(destination + digit * sizeof(char16_t), static_cast<char16_t>(u'0' + value % 10));
+}
+
+} // namespace
+
+DatePattern::DatePattern(const QString& pattern) : pattern_(pattern), placeholders_(compile(pattern)) {}
+
+std::optional<std::vector<DatePattern::Placeholder>> DatePattern::compile(QStringView pattern)
+{
+    static const QHash<QStringView, Field> fields = {{u"yyyy", Year}, {u"MM", Month},       {u"dd", Day},
+                                                     {u"hh", Hour},   {u"HH", Hour},        {u"mm", Minute},
+                                                     {u"ss", Second}, {u"zzz", Millisecond}};
+    std::vector<Placeholder> placeholders;
+    for (qsizetype start = 0, end = 0; start < pattern.size(); start = end) {
+        while (end < pattern.size() && pattern[end] == pattern[start])
+            ++end;
+        if (const auto field = fields.find(pattern.sliced(start, end - start)); field != fields.end())
+            placeholders.push_back({*field, start, end - start});
+        else if (pattern[start].isLetter() || pattern[start] == u'\'')
+            return std::nullopt;
+    }
+    return placeholders;
+}
+
+Cell DatePattern::spell(QDate date, int msOfDay, RowBuffer& buffer) const
+{
+    if (!placeholders_) {
+        const QDateTime instant(date, QTime::fromMSecsSinceStartOfDay(msOfDay), Qt::UTC);
+        return bytesFromQString(buffer, instant.toString(pattern_));
+    }
+    const int seconds = msOfDay / msPerSecond;
+    const int minutes = seconds / secondsPerMinute;
+    int values[Millisecond + 1] = {};
+    date.getDate(&values[Year], &values[Month], &values[Day]);
+    values[Hour] = minutes / minutesPerHour;
+    values[Minute] = minutes % minutesPerHour;
+    values[Second] = seconds % secondsPerMinute;
+    values[Millisecond] = msOfDay % msPerSecond;
+
+    Byte* cell = buffer.alloc(memConsumptionInByte(pattern_.size()));
+    Byte* text = writePrefix(cell, pattern_.size());
+    Utf16View(pattern_).copyTo(text);
+    for (const Placeholder& placeholder : *placeholders_)
+        writeDigits(text + placeholder.offset * sizeof(char16_t), placeholder.width, values[placeholder.field]);
+    return cell;
+}
+
+SerialDates::SerialDates(DateSystem system, const QString& customPattern) : system_(system), custom_(customPattern) {}
+
+std::optional<Cell> SerialDates::standardText(double serial, DateKind kind, RowBuffer& buffer) const
+{
+    if (!std::isfinite(serial))
+        return std::nullopt;
+    const int msOfDay = timeOfDay(serial, msPerSecond);
+    if (kind == DateKind::Time)
+        return time_.spell(QDate(), msOfDay, buffer);
+    return spell(kind == DateKind::Date ? date_ : dateTime_, std::floor(serial), msOfDay, buffer);
+}
+
+std::optional<Cell> SerialDates::customText(double serial, RowBuffer& buffer) const
+{
+    if (!std::isfinite(serial))
+        return std::nullopt;
+    const int msOfDay = timeOfDay(serial, 1);
+    const bool roundsToNextDay = msOfDay == msPerDay;
+    return spell(custom_, std::floor(serial) + roundsToNextDay, roundsToNextDay ? 0 : msOfDay, buffer);
+}
+
+std::optional<Cell> SerialDates::spell(const DatePattern& pattern, double day, int msOfDay, RowBuffer& buffer) const
+{
+    if (system_ == DateSystem::From1904)
+        day += firstDayOf1904;
+    else if (system_ == DateSystem::From1900 && day == falseLeapDay)
+        return missingTextCell;
+    else if (system_ == DateSystem::From1900 && day < falseLeapDay)
+        day += 1;
+    if (day < firstDayOfYear1 || day > lastDayOfYear9999)
+        return std::nullopt;
+    return pattern.spell(QDate::fromJulianDay(julianDayOfEpoch + static_cast<qint64>(day)), msOfDay, buffer);
+}
+
+} // namespace excel_read

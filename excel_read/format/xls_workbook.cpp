@@ -1,0 +1,130 @@
+#include "excel_read/format/xls_workbook.h"
+
+#include "common/text/string_cell.h"
+#include "excel_read/format/biff_check.h"
+#include "excel_read/format/cell_reference.h"
+
+#include <varnoque/files.h>
+
+#include <QFile>
+
+#include <array>
+#include <charconv>
+
+#include <freexl.h>
+
+namespace excel_read {
+namespace {
+
+/// FreeXL counts the bytes of a file in 32 bits.
+constexpr std::int64_t maxFileBytes = std::numeric_limits<std::int32_t>::max();
+constexpr int doubleDigits = 16;
+
+bool isSafeFile(const QString& path)
+{
+    const auto file = MyReadFile::newMyReadFile(nullptr, path, true, false);
+    if (!file || file->size() <= 0 || file->size() > maxFileBytes)
+        return false;
+    const auto size = static_cast<std::size_t>(file->size());
+    const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+    return file->read(bytes.get(), size) == file->size() && isSafeForFreeXL({bytes.get(), size});
+}
+
+int freexl_count_worksheets(const void* handle)
+{
+    unsigned count = 0;
+    return freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK ? static_cast<int>(count) : 0;
+}
+
+template <typename... Arguments>
+Cell numberCell(RowBuffer& buffer, Arguments... numberAndFormat)
+{
+    std::array<char, 32> text;
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), numberAndFormat...).ptr;
+    return cellFromLatin1(buffer, {text.data(), end});
+}
+
+} // namespace
+
+void XlsWorkbook::Closer::operator()(const void* handle) const
+{
+    freexl_close(handle);
+}
+
+std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content content)
+{
+    if (!isSafeFile(path))
+        return std::nullopt;
+    const auto openFile = content == Content::Cells ? freexl_open : freexl_open_info;
+    const void* handle = nullptr;
+    const int status = openFile(QFile::encodeName(path).constData(), &handle);
+    // A failure may leave a handle to close, and a damaged record gives FREEXL_OK without one.
+    XlsWorkbook workbook(handle, path);
+    if (status != FREEXL_OK || !handle)
+        return std::nullopt;
+    return workbook;
+}
+
+QStringList XlsWorkbook::sheetNames() const
+{
+    QStringList names(freexl_count_worksheets(handle_.get()));
+    for (int index = 0; index < names.size(); ++index) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle_.get(), index, &name) == FREEXL_OK)
+            names[index] = QString::fromUtf8(name);
+    }
+    return names;
+}
+
+void XlsWorkbook::selectSheet(int index)
+{
+    unsigned rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle_.get(), index) == FREEXL_OK)
+        freexl_worksheet_dimensions(handle_.get(), &rows, &columns);
+    rowCount_ = static_cast<int>(std::min<qint64>(rows, maxRows));
+    columnCount_ = columns;
+}
+
+bool XlsWorkbook::contains(qint64 row, int column) const
+{
+    return row >= 0 && row < rowCount_ && column >= 0 && column < columnCount_;
+}
+
+bool XlsWorkbook::isFilled(qint64 row, int column) const
+{
+    FreeXL_CellValue value;
+    return contains(row, column) && freexl_get_cell_value(handle_.get(), row, column, &value) == FREEXL_OK &&
+           value.type != FREEXL_CELL_NULL;
+}
+
+std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer) const
+{
+    FreeXL_CellValue value;
+    if (!contains(row, column) || freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
+        return std::nullopt;
+    switch (value.type) {
+    case FREEXL_CELL_NULL:
+        return missingTextCell;
+    case FREEXL_CELL_INT:
+        return numberCell(buffer, value.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return numberCell(buffer, value.value.double_value, std::chars_format::general, doubleDigits);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return cellFromUtf8(buffer, value.value.text_value);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> xlsSheetNames(const QString& path)
+{
+    const auto workbook = XlsWorkbook::open(path, XlsWorkbook::Content::SheetNames);
+    return workbook ? std::optional(workbook->sheetNames()) : std::nullopt;
+}
+
+} // namespace excel_read

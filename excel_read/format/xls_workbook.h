@@ -1,0 +1,49 @@
+#pragma once
+
+#include <varnoque/cell.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace excel_read {
+
+/// A legacy workbook (.xls, .xlt), which FreeXL holds in memory.
+class XlsWorkbook {
+public:
+    enum class Content { SheetNames, Cells };
+
+    /// Nothing for a file that is missing, damaged, encrypted or no such workbook.
+    static std::optional<XlsWorkbook> open(const QString& path, Content content);
+
+    const QString& path() const { return path_; }
+    QStringList sheetNames() const;
+
+    /// Chooses the sheet that the operations below refer to. Sheets, rows and columns are counted from 0.
+    void selectSheet(int index);
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return columnCount_; }
+    bool isFilled(qint64 row, int column) const;
+    /// The value as text, or the missing value; nothing for a cell that cannot be read, as outside the sheet.
+    std::optional<Cell> cell(qint64 row, int column, RowBuffer& buffer) const;
+
+private:
+    struct Closer {
+        void operator()(const void* handle) const;
+    };
+
+    XlsWorkbook(const void* handle, const QString& path) : handle_(handle), path_(path) {}
+
+    bool contains(qint64 row, int column) const;
+
+    std::unique_ptr<const void, Closer> handle_;
+    QString path_;
+    int rowCount_ = 0;
+    int columnCount_ = 0;
+};
+
+/// In the order of the workbook; nothing when the file cannot be opened.
+std::optional<QStringList> xlsSheetNames(const QString& path);
+
+} // namespace excel_read

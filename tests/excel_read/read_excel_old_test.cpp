@@ -1,0 +1,87 @@
+#include "workbook_test.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class ReadExcelOld : public WorkbookTest {
+protected:
+    RunResult read(const QString& attributes = {})
+    {
+        return run({"<readExcelOld fileName='book.xls' " + attributes + "/>"});
+    }
+};
+
+TEST_F(ReadExcelOld, SpellsNumbersAndDates)
+{
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for column, (value, code) in enumerate([(-42, '0'), (0.1, '0.0'), (1e300, '0'), (1 / 3, '0'), (45292, 'yyyy-mm-dd'),
+                                        (45292.25, 'yyyy-mm-dd hh:mm'), (0.5, 'hh:mm')]):
+    sheet.write(0, column, value, xlwt.easyxf(num_format_str=code)))");
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").rows,
+              Rows({{"-42", "0.1", "1e+300", "0.3333333333333333", "2024-01-01", "2024-01-01 06:00:00", "12:00:00"}}));
+}
+
+TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
+{
+    writeWorkbook("book.xls", {{"Data", "a\nb\nc\n\nd"}});
+    const std::pair<QString, std::string> cases[] = {
+        {"rowMode='1' rowStart1='1'", "b\nc\n\nd\n"},
+        {"rowMode='2' rowStart2='0' rowEnd='2'", "a\nb\nc\n"},
+        {"rowMode='2' rowStart2='2' rowEnd='99'", "c\n\nd\n"},
+        {"rowMode='3' rowStart3='1' rowNumber='2'", "b\nc\n"},
+        {"columnMode='2' columnNumber='9' ecc='4'", "a\nb\nc\n\nd\n"},
+        {"columnMode='1' columnStart1='@' rowMode='3' rowNumber='2' ecc='4'", "#N/A,b\n#N/A,c\n"},
+    };
+    for (const auto& [attributes, csv] : cases)
+        EXPECT_EQ(read(attributes).csv(), csv) << attributes.toStdString();
+    for (const QString attributes : {"rowMode='1' rowStart1='5'", "columnMode='1' columnStart1='B' columnEnd='A'"}) {
+        const RunResult result = read(attributes);
+        EXPECT_THAT(result, Succeeded());
+        EXPECT_EQ(result.columns, QStringList());
+    }
+    EXPECT_THAT(read("sheetIdx='0'"), WarnedWith("Could not find the sheet number 0"));
+}
+
+TEST_F(ReadExcelOld, FollowsSharedStringsAcrossRecords)
+{
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for row in range(600):
+    sheet.write(row, 0, str(row) + 'aЖ'[row % 2] * 100))");
+    const Rows rows = read("firstLineContainsColumnNames='0'").rows;
+    ASSERT_EQ(rows.size(), 600);
+    EXPECT_EQ(rows.last().first(), "599" + QString(100, u'Ж'));
+}
+
+TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
+{
+    writeWorkbook("book.xls", {{"One", "name\n0.123456"}, {"Two", "n"}});
+    const std::string sound = readFile("book.xls");
+    const std::string numberRecord = "\x03\x02\x0E\0"s;
+    const struct {
+        std::string what;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"a record that is too long", numberRecord, "\x03\x02\xFF\0"s},
+        {"a record too long for the library", numberRecord, "\x03\x02\xFF\x7F"s},
+        {"a label longer than its record", numberRecord, "\x04\x02\x0E\0"s},
+        {"second dimensions", numberRecord, "\0\x02\x0E\0"s},
+        {"encryption", numberRecord, "\x2F\0\x0E\0"s},
+        {"padding in place of rows", numberRecord, "\0\0\0\0"s},
+        {"a sheet that never comes", "\x09\x08\x10\0\0\x06\x10\0"s, "\0\0\0\0\0\0\0\0"s},
+        {"a loop of sectors", "\x02\0\0\0\x03\0\0\0\x04\0\0\0"s, "\x02\0\0\0\x01\0\0\0\x04\0\0\0"s},
+        {"an overlong stream name", "\x12\0\x02\x01"s, "\xFF\xFF\x02\x01"s},
+    };
+    for (const auto& c : cases) {
+        writeFile("book.xls", std::string(sound).replace(sound.rfind(c.before), c.after.size(), c.after));
+        EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << c.what;
+    }
+
+    writeXls("book.xls", "book.add_sheet('Data').write(0, 0, 'Ж' * 30000)");
+    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << "a string over three records";
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "workbook_test.h"
+
+using testing::EndsWith;
+using testing::HasSubstr;
+
+namespace {
+
+class ReadExcel : public WorkbookTest {
+protected:
+    /// The values of a sheet with one row of these cells, and whatever else `parts` holds.
+    QStringList readCells(const QString& cells, const QString& attributes = {}, const Parts& parts = {})
+    {
+        Parts all = partsWithRows("<row>" + cells + "</row>");
+        all.insert(parts);
+        const RunResult result = readPackage(all, "firstLineContainsColumnNames='0' " + attributes);
+        EXPECT_THAT(result, Succeeded());
+        return result.rows.value(0);
+    }
+
+    testing::Matcher<const RunResult&> FailedWithStructureError(int number) const
+    {
+        return FailedWith("Excel File " + quotedPath("book.xlsx") + ":Structure Error (" + std::to_string(number) +
+                          "). File is corrupted?");
+    }
+};
+
+/// Formats 1 to 4 are a date, a time, both, and an amount.
+const Parts dateStyles = {{"xl/styles.xml", R"(<styleSheet>
+    <numFmts><numFmt formatCode='d/m/yy h:mm' numFmtId='164'/><numFmt numFmtId='165' formatCode='0;[Red]0'/></numFmts>
+    <cellStyleXfs><xf numFmtId='14'/></cellStyleXfs>
+    <cellXfs><xf/><xf xfId='0' numFmtId='14'><alignment/></xf><xf numFmtId='21'/><xf numFmtId='164'/>
+        <xf numFmtId='165'/></cellXfs></styleSheet>)"}};
+
+TEST_F(ReadExcel, GivesValuesAsTheyAreStored)
+{
+    const QString cells = "<c><v>3.1415926535897931</v></c><c t='b'><v>1</v></c><c s='3'/>"
+                          "<c t='str'><f>A1&amp;\"x\"</f><v> a_x000A_b </v></c><c><f t='shared'/><v>7</v></c>"
+                          "<c t='inlineStr'><is><t><![CDATA[<i>]]></t></is></c><c t='e'><f>1/0</f><v>#DIV/0!</v></c>";
+    EXPECT_EQ(readCells(cells), QStringList({"3.1415926535897931", "1", {}, "a\nb", "7", "<i>", {}}));
+    EXPECT_EQ(readCells(cells, "readFormulas='1' ecc='4'"),
+              QStringList({"3.1415926535897931", "1", {}, "=A1&\"x\"", "7", "<i>", "#N/A"}));
+}
+
+TEST_F(ReadExcel, ReplacesErrorValues)
+{
+    const std::string replacements[] = {"", "nan", "\"\"", "0", "#N/A", ""};
+    const Parts parts = partsWithRows(rowsOf("n") + "<row><c t='e'><v>#N/A</v></c></row>");
+    for (int ecc = 0; ecc < std::ssize(replacements); ++ecc)
+        EXPECT_EQ(readPackage(parts, QString("ecc='%1'").arg(ecc)).csv(), "n\n" + replacements[ecc] + "\n");
+}
+
+TEST_F(ReadExcel, JoinsRunsAndTrimsOnlyTheWholeText)
+{
+    const std::pair<QString, std::string> cases[] = {
+        {"<t> plain </t><rPh><t>hint</t></rPh>", "plain"},
+        {"<r><rPr><b/></rPr><t> Hello </t></r>\n<r><t>World </t></r>", "Hello World"},
+        {"<r><t>a</t></r><r><t/></r><r><t>b_x00</t></r><r><t>41_</t></r>", "a bA"},
+        {"<t/>", ""},
+    };
+    for (const auto& [item, text] : cases) {
+        Parts parts = partsWithRows(rowsOf("shared,inline") + "<row><c t='s'><v>0</v></c><c t='inlineStr'><is>" + item +
+                                    "</is></c></row>");
+        parts["xl/sharedStrings.xml"] = "<sst>\n<si>" + item + "</si>\n</sst>";
+        EXPECT_EQ(readPackage(parts).csv(), "shared,inline\n" + text + ',' + text + '\n');
+    }
+}
+
+TEST_F(ReadExcel, TellsBlankSharedStringsFromUnknownOnes)
+{
+    Parts parts = partsWithRows(rowsOf("blank,unknown") + "<row><c t='s'><v>0</v></c><c t='s'><v>1</v></c></row>");
+    EXPECT_EQ(readPackage(parts).csv(), "blank,unknown\n,\n");
+    parts["xl/sharedStrings.xml"] = "<sst><si><t>  </t></si></sst>";
+    EXPECT_EQ(readPackage(parts).csv(), "blank,unknown\n\"\",\n");
+}
+
+TEST_F(ReadExcel, FindsDatesByTheirStyle)
+{
+    QString cells;
+    for (int style = 0; style <= 5; ++style)
+        cells += QString("<c s='%1'><v>45292.5</v></c>").arg(style);
+    EXPECT_EQ(readCells(cells, {}, dateStyles),
+              QStringList({"45292.5", "20240101", "12:00:00", "20240101 12:00:00", "45292.5", "45292.5"}));
+    EXPECT_EQ(readCells(cells, "allisDT='1'", dateStyles).mid(1, 3), QStringList(3, "20240101 12:00:00"));
+    EXPECT_EQ(readCells(cells, "autoDate='0'", dateStyles), QStringList(6, "45292.5"));
+    EXPECT_EQ(readCells("<c s='1' t='str'><v>2024-01-31</v></c><c s='1' t='b'><v>1</v></c><c s='1'><v>1e99</v></c>", {},
+                        dateStyles),
+              QStringList({"2024-01-31", "1", "1e99"}));
+}
+
+TEST_F(ReadExcel, FollowsTheDateSystemOfTheWorkbook)
+{
+    const QString dayOne = "<c s='1'><v>1</v></c>";
+    EXPECT_EQ(readCells(dayOne, {}, dateStyles), QStringList("19000101"));
+    EXPECT_EQ(readCells(dayOne, "excelHack='0'", dateStyles), QStringList("18991231"));
+    Parts parts = dateStyles;
+    parts["xl/workbook.xml"] = partsWithRows({})["xl/workbook.xml"].replace("Pr/", "Pr date1904='true'/");
+    EXPECT_EQ(readCells(dayOne, {}, parts), QStringList("19040102"));
+}
+
+TEST_F(ReadExcel, ConvertsDateColumnsWhereverTheirHeaderMoves)
+{
+    writeWorkbook("1.xlsx", {{"Data", ",n,7\n,1,45292.249999999993\n,2,soon\n,3,45292.9999999999"}});
+    writeWorkbook("2.xlsx", {{"Data", "7,n\n45293,4"}});
+    EXPECT_EQ(run({"<readExcel fileName='?.xlsx' autoDate='0' mergeByName='1'>"
+                   "<ColDates><c>C</c></ColDates></readExcel>"})
+                  .csv(),
+              "n,7\n1,20240101 06:00:00\n2,soon\n3,20240102 00:00:00\n4,20240102 00:00:00\n");
+}
+
+TEST_F(ReadExcel, MergesColumnsWhoseHeadersAreDates)
+{
+    Parts parts = partsWithRows("<row><c s='1'><v>45292</v></c></row><row><c><v>5</v></c></row>");
+    parts.insert(dateStyles);
+    writePackage("1.xlsx", parts);
+    writePackage("2.xlsx", parts);
+    EXPECT_EQ(run({"<readExcel fileName='?.xlsx' mergeByName='1'/>"}).csv(), "20240101\n5\n5\n");
+}
+
+TEST_F(ReadExcel, ExtractsTheLinksOfTexts)
+{
+    const QString row = "<row r='3'><c t='s'><v>0</v></c><c t='inlineStr'><is><t>a\"b</t></is></c><c><v>5</v></c>"
+                        "<c t='s'><v>0</v></c></row>";
+    const Parts parts = {
+        {"xl/sharedStrings.xml", "<sst><si><t>%2 \"x\"</t></si></sst>"},
+        {firstWorksheet, worksheetOf(row, "<hyperlinks><hyperlink ref='A3:A9' r:id='Rab'/>"
+                                          "<hyperlink ref='B3' r:id='Rcd'/><hyperlink ref='C3' r:id='Rab'/>"
+                                          "<hyperlink ref='D3' location='A1'/></hyperlinks>")},
+        {"xl/worksheets/_rels/sheet1.xml.rels", "<Relationships><Relationship Id='Rab' Target='http://a/?x&amp;y'/>"
+                                                "<Relationship Id='Rcd' Target='b.txt'/></Relationships>"}};
+    EXPECT_EQ(readCells({}, "extractURL='1'", parts),
+              QStringList({R"~(URL("%2 ""x""","http://a/?x&y"))~", R"~(URL("a"b","b.txt"))~", "5", "%2 \"x\""}));
+}
+
+TEST_F(ReadExcel, PlacesRowsByTheirNumbers)
+{
+    const Parts parts = partsWithRows(rowsOf("a\nb\n\n\nc") + "<row><c s='1'/></row>" + rowsOf("\n\n\n\n\n\nd"));
+    const std::pair<QString, std::string> cases[] = {
+        {"", "a\nb\n\n\nc\n\nd\n"},
+        {"dropEmptyLine='1'", "a\nb\nc\nd\n"},
+        {"rowMode='1' rowStart1='5'", "c\n\nd\n"},
+        {"rowMode='1' rowStart1='3'", "C0\n\nc\n\nd\n"},
+        {"rowMode='2' rowStart2='5' rowEnd='9'", "c\n\nd\n\n\n"},
+        {"rowMode='2' rowStart2='5' rowEnd='9' dropEmptyLine='1'", "c\nd\n"},
+        {"rowMode='2' rowStart2='5' rowEnd='2'", "c\n"},
+        {"rowMode='3' rowStart3='1' rowNumber='4'", "a\nb\n\n\nc\n"},
+        {"rowMode='3' rowStart3='1' rowNumber='2' dropEmptyLine='1'", "a\nb\nc\n"},
+        {"rowMode='3' rowStart3='2' rowNumber='2' firstLineContainsColumnNames='0'", "C0\nb\n\n"},
+    };
+    for (const auto& [attributes, csv] : cases)
+        EXPECT_EQ(readPackage(parts, attributes).csv(), csv) << attributes.toStdString();
+    EXPECT_THAT(readPackage(parts, "rowMode='1' rowStart1='8'"),
+                WarnedWith("No rows to extract inside file " + quotedPath("book.xlsx") + "?"));
+}
+
+TEST_F(ReadExcel, PlacesCellsByTheirReferencesOrOneAfterTheOther)
+{
+    const Parts parts = partsWithRows("<row ht='30'/><row spans='2:3 4:5'><c r='C2'><v>3</v></c><c><v>4</v></c></row>"
+                                      "<row><c><v>10</v></c><c><v>20</v></c><c><v>30</v></c><c><v>40</v></c></row>");
+    EXPECT_EQ(readPackage(parts).csv(), "C0,3,4,C3\n20,30,40,\n");
+    const QString fromRow2 = "rowMode='1' rowStart1='2' ";
+    EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='1' columnStart1='D' columnEnd='B'").csv(), "4\n40\n");
+    EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='2' columnStart2='>#3' columnNumber='2'").csv(),
+              "3,4\n30,40\n");
+}
+
+TEST_F(ReadExcel, CountsSheetsFromOneButFromZeroInAName)
+{
+    const Parts parts = partsOf({{"One", "first"}, {"Two", "second"}});
+    EXPECT_EQ(readPackage(parts, "sheetIdx='-3'").csv(), "first\n");
+    EXPECT_EQ(readPackage(parts, "sheetMode='1' sheetName='>#1'").csv(), "second\n");
+}
+
+TEST_F(ReadExcel, FindsPartsUnderUnusualNames)
+{
+    const Parts parts = {
+        {"xl\\workbook.xml", "<x:workbook><x:sheets><x:sheet name='S' r:id='R1'/></x:sheets></x:workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id='R1' Target='/xl/data.xml'/>"
+                                       "<Relationship Id='R2' Type='x/sharedStrings' Target='S.xml'/></Relationships>"},
+        {"xl/S.xml", "\uFEFF<?xml version='1.0'?><sst><si><t>found</t></si></sst>"},
+        {"xl/data.xml", worksheetOf("<x:row><x:c t='s'><x:v>0</x:v></x:c></x:row>")}};
+    EXPECT_EQ(readPackage(parts).csv(), "found\n");
+}
+
+TEST_F(ReadExcel, WarnsOfWhatItLeavesOut)
+{
+    const QString isoDate = "<row><c t='d'><v>2024-01-01</v></c></row>";
+    const RunResult unsupported = readPackage(partsWithRows(rowsOf("day") + isoDate.repeated(150)));
+    EXPECT_EQ(unsupported.rows.size(), 150);
+    EXPECT_FALSE(unsupported.warningFlag);
+    EXPECT_THAT(unsupported.log, EndsWith("W Unsupported cell type: 'd' on row 101\n"
+                                          "W Some more Unsupported cell type error not reported\n"));
+
+    Parts parts = partsWithRows(rowsOf("n\n1") + rowsOf("\n2\n3"));
+    parts["xl/styles.xml"] = "<styleSheet><cellXfs>";
+    const RunResult result = readPackage(parts);
+    EXPECT_THAT(result, WarnedWith("Row 2 is out of order"));
+    EXPECT_THAT(result.log, HasSubstr("The styles are damaged"));
+    EXPECT_EQ(result.csv(), "n\n1\n3\n");
+}
+
+TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
+{
+    const QString relationships = "xl/_rels/workbook.xml.rels";
+    const QString cutAfterTwoRows = "<worksheet><sheetData>" + rowsOf("n\n1");
+    const struct {
+        int number;
+        QString part;
+        QString content; ///< null: the part is missing
+        QString attributes;
+    } cases[] = {
+        {1, "xl/sharedStrings.xml", "<other/>"},
+        {2, "xl/sharedStrings.xml", "<sst><si><t>&bomb;</t></si></sst>"},
+        {2, "xl/sharedStrings.xml", "<sst><si><t>cut</t></si>"},
+        {3, "xl/workbook.xml"},
+        {4, "xl/workbook.xml", "<workbook/>"},
+        {5, "xl/workbook.xml", "<workbook><sheets><sheet name=1/>"},
+        {6, "xl/workbook.xml", "<workbook><sheets><sheet name=1/>", "sheetMode='1'"},
+        {7, relationships},
+        {8, relationships, "<other/>"},
+        {9, relationships, "<Relationships><Relationship Id>"},
+        {12, relationships, "<Relationships/>"},
+        {12, firstWorksheet, "<chartsheet/>"},
+        {14, firstWorksheet, worksheetOf(rowsOf("n") + "<row><c><v>1</c></row>")},
+        {15, firstWorksheet, cutAfterTwoRows},
+        {15, firstWorksheet, cutAfterTwoRows, "rowMode='1' rowStart1='9'"},
+        {15, firstWorksheet, cutAfterTwoRows, "rowMode='2'"},
+        {15, firstWorksheet, worksheetOf(rowsOf("n\n1") + "<row r='99999999999'/>")},
+        {15, firstWorksheet, worksheetOf("<row><c r='ZZZZZZ1'/></row>")},
+        {16, firstWorksheet, {}, "extractURL='1'"},
+        {16, firstWorksheet, worksheetOf({}, "<hyperlinks><hyperlink ref>"), "extractURL='1'"},
+    };
+    for (const auto& c : cases) {
+        Parts parts = partsWithRows(rowsOf("n\n1"));
+        parts[c.part] = c.content;
+        if (c.content.isNull())
+            parts.remove(c.part);
+        EXPECT_THAT(readPackage(parts, c.attributes), FailedWithStructureError(c.number)) << c.content.toStdString();
+    }
+}
+
+TEST_F(ReadExcel, TestsTheChecksumEvenFarBehindTheLastRow)
+{
+    Parts parts = partsWithRows({});
+    parts[firstWorksheet] = worksheetOf(rowsOf("n\n1"), QString(4'000'000, ' '));
+    writePackage("book.xlsx", parts);
+    python(R"(
+import struct, zipfile
+checksum = zipfile.ZipFile('book.xlsx').getinfo('xl/worksheets/sheet1.xml').CRC
+damaged = open('book.xlsx', 'rb').read().replace(struct.pack('<I', checksum), struct.pack('<I', checksum ^ 1))
+open('book.xlsx', 'wb').write(damaged))");
+    EXPECT_THAT(run({"<readExcel fileName='book.xlsx'/>"}), FailedWithStructureError(15));
+}
+
+} // namespace
