@@ -1,0 +1,65 @@
+#include "common/output/output_file.h"
+#include "common/output/split_names.h"
+#include "common/output/temporary_output.h"
+#include "tests/support/action_test.h"
+
+#include <varnoque/simulation.h>
+
+namespace {
+
+using Output = ActionTest;
+
+TEST_F(Output, WriteTriedAgainNeitherRepeatsNorDropsBytes)
+{
+    for (const int nth : {1, 2, 3, 4}) {
+        const SimulatedWriteFailure failure(nth);
+        ui.writeRetries = 1;
+        const auto file = openOutputFile(nullptr, path("f"));
+        const Status results[] = {file->write("....", 4), file->write("efgh", 4), file->seek(0),
+                                  file->write("abcd", 4), file->seek(8),          file->close("ij", 2)};
+        EXPECT_THAT(results, testing::Each(Status::Ok));
+        EXPECT_TRUE(failure.happened());
+        EXPECT_EQ(readFile("f"), "abcdefghij");
+    }
+}
+
+TEST_F(Output, FailureThatTheUserAcceptsCannotBeMissed)
+{
+    const SimulatedWriteFailure failure(1);
+    const auto file = openOutputFile(nullptr, path("f"));
+    static_cast<void>(file->write("abcd", 4));
+    static_cast<void>(file->flush());
+    EXPECT_EQ(file->close(nullptr, 0), Status::Failed);
+}
+
+TEST_F(Output, TemporaryFileReplacesTheOldOneOnlyWhenCommitted)
+{
+    const auto privateFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QFile::setPermissions(writeFile("real", "old"), privateFile);
+    QFile::link(path("real"), path("link"));
+
+    writeFile(TemporaryOutput(path("link"), "_tmp").name(), "dropped");
+    EXPECT_EQ(readFile("link"), "old");
+
+    TemporaryOutput output(path("link"), "_tmp");
+    writeFile(output.name(), "new");
+    EXPECT_EQ(output.commit(), Status::Ok);
+    EXPECT_EQ(readFile("real"), "new");
+    EXPECT_EQ(QFile::permissions(path("real")), privateFile);
+    EXPECT_EQ(files(), QStringList({"link", "real"}));
+}
+
+TEST(SplitNames, PartsStayInTheFolderAndApart)
+{
+    SplitNames names;
+    QStringList parts;
+    for (const char* value : {"a/b", "a_b", "A\\B", "a/b", "..", "../x", "tab\t?"})
+        parts.append(names.partFor(value));
+    EXPECT_EQ(parts, QStringList({"a_b", "a_b_2", "A_B_3", "a_b", "__", ".._x", "tab__"}));
+    EXPECT_LT(names.partFor(QString(500, u'é')).toUtf8().size(), 200);
+
+    EXPECT_EQ(insertBeforeExtension("/my.dir/out.tar.gz", "A"), "/my.dir/out.tarA.gz");
+    EXPECT_EQ(insertBeforeExtension("/my.dir/out", "A"), "/my.dir/outA");
+}
+
+} // namespace

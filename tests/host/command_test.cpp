@@ -1,0 +1,93 @@
+#include "tests/support/action_test.h"
+
+#include <QProcess>
+
+#include <csignal>
+
+using testing::HasSubstr;
+
+namespace {
+
+class Command : public ActionTest {
+protected:
+    ProgramResult varnoque(const QStringList& arguments) { return runProgram(buildPath("bin/varnoque"), arguments); }
+
+    ProgramResult runGraph(const std::string& document, const QStringList& options = {})
+    {
+        return varnoque(QStringList{"run", writeFile("graphs/g.xml", document)} + options);
+    }
+};
+
+TEST_F(Command, RunsChainsInOrderWithVariablesAndNamesRelativeToTheGraph)
+{
+    writeFile("graphs/in.csv", "a\n1\n");
+    const std::string graph = "<graph>"
+                              "<writeCSV idx='2' from='1' fileName='${name}.csv'/><readCSV idx='1' fileName='in.csv'/>"
+                              "<readCSV idx='3' fileName='${name}.csv'/><writeCSV idx='4' from='3' fileName='-'/>"
+                              "</graph>";
+
+    EXPECT_EQ(runGraph(graph, {"--set", "name=x=y", "--no-output"}).exitCode, 1);
+    EXPECT_EQ(files(), QStringList({"graphs/g.xml", "graphs/in.csv"}));
+
+    const ProgramResult result = runGraph(graph, {"--set", "name=x=y"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "a\r\n1\r\n");
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(readFile("graphs/x=y.csv"), result.output);
+}
+
+TEST_F(Command, GraphThatCannotBeReadIsRefusedWithItsLine)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<readCSV idx='2'>", "line 4:"},
+        {"<readNothing idx='2'/>", "line 3: unknown action 'readNothing'"},
+        {"<readCSV idx='1'/>", "line 3: two actions have the idx 1"},
+        {"<writeCSV idx='2' from='9'/>", "line 3: 'from' names action 9"},
+        {"<writeCSV idx='2' from='one'/>", "line 3: 'one' is not the number of an action"},
+        {"<writeCSV idx='2' from='2'/>", "line 3: 'from' is circular"},
+        {"<writeCSV idx='2' from='3'/>\n<writeCSV idx='3' from='2'/>", "line 4: 'from' is circular"},
+        {"<writeCSV idx='2' from='1'/>\n<writeCSV idx='3' from='1'/>", "line 4: the output of action 1 is used twice"},
+    };
+    for (const auto& [elements, message] : cases) {
+        const ProgramResult result = runGraph("<graph>\n<readCSV idx='1'/>\n" + elements + "\n</graph>");
+        EXPECT_EQ(result.exitCode, 2) << elements;
+        EXPECT_THAT(result.errors, HasSubstr("g.xml: " + message));
+    }
+}
+
+TEST_F(Command, BadUsageIsExitTwo)
+{
+    writeFile("g.xml", "<graph><readCSV idx='1'/></graph>");
+    const QStringList cases[] = {{},
+                                 {"walk"},
+                                 {"run"},
+                                 {"run", "absent.xml"},
+                                 {"run", "g.xml", "--set", "novalue"},
+                                 {"list", "extra"},
+                                 {"panel", "g.xml", "7", "--screenshot", "p.png"},
+                                 {"panel", "g.xml", "1", "--screenshot", "p.png"}};
+    for (const QStringList& arguments : cases)
+        EXPECT_EQ(varnoque(arguments).exitCode, 2) << arguments.join(' ').toStdString();
+}
+
+TEST_F(Command, InterruptStopsTheRunAndItsThread)
+{
+    writeFile("g.xml", "<graph><readCSV idx='1' fileName='-'/><writeCSV idx='2' from='1' fileName='out.csv'/></graph>");
+    QProcess process;
+    process.start(buildPath("bin/varnoque"), {"run", path("g.xml")});
+    const auto feedRows = [&process] {
+        process.write(QByteArray("row\n").repeated(10'000));
+        process.waitForBytesWritten();
+    };
+    while (!QFile::exists(path("out.csv")) && process.state() != QProcess::NotRunning)
+        feedRows();
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    while (!process.waitForFinished(10) && process.state() != QProcess::NotRunning)
+        feedRows();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(readFile("out.csv").ends_with("row\r\n"));
+}
+
+} // namespace
