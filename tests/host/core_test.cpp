@@ -27,7 +27,7 @@ TEST_F(Core, ListFilesSortsMatchesAndKeepsPlainNames)
         QString directory = "stale";
         QStringList found = listFiles(path(pattern), &directory);
         for (QString& name : found)
-            name = (directory + name).remove(path("") + '/');
+            name = QDir(path(".")).relativeFilePath(directory + name);
         EXPECT_EQ(found, expected);
     }
 }
