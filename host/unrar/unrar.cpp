@@ -1,13 +1,16 @@
+#include "entry_checksum.h"
 #include "unrar_api.h"
 
 #include <memory>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 struct RarArchive {
     std::unique_ptr<archive, decltype(&archive_read_free)> reader{archive_read_new(), archive_read_free};
-    archive_entry* entry = nullptr; ///< owned by the reader
+    archive_entry* entry = nullptr;        ///< owned by the reader
+    std::optional<std::uint32_t> checksum; ///< known for the first entry only
     RarCallback callback = nullptr;
     std::intptr_t userData = 0;
 };
@@ -17,25 +20,33 @@ namespace {
 constexpr std::size_t readBlockBytes = 1 << 16;
 constexpr int wordBits = 32;
 
+bool callbackGoesOn(const RarArchive& rar, const void* data, std::size_t length)
+{
+    return !rar.callback || rar.callback(UCM_PROCESSDATA, rar.userData, reinterpret_cast<std::intptr_t>(data),
+                                         static_cast<std::intptr_t>(length)) != RAR_STOP;
+}
+
 RarResult unpackEntry(RarArchive& rar)
 {
     la_int64_t delivered = 0;
-    while (true) {
+    uLong checksum = 0;
+    for (int result = ARCHIVE_OK; result != ARCHIVE_EOF;) {
         const void* data = nullptr;
         std::size_t length = 0;
         la_int64_t offset = 0;
-        const int result = archive_read_data_block(rar.reader.get(), &data, &length, &offset);
+        result = archive_read_data_block(rar.reader.get(), &data, &length, &offset);
         if (result != ARCHIVE_OK && result != ARCHIVE_EOF)
             return ERAR_BAD_DATA;
-        if (length > 0 && rar.callback &&
-            rar.callback(UCM_PROCESSDATA, rar.userData, reinterpret_cast<std::intptr_t>(data),
-                         static_cast<std::intptr_t>(length)) == RAR_STOP)
+        if (length == 0)
+            continue;
+        if (!callbackGoesOn(rar, data, length))
             return ERAR_UNKNOWN;
         delivered += static_cast<la_int64_t>(length);
-        // libarchive reports a plain end for some entries that are cut or go on in another volume.
-        if (result == ARCHIVE_EOF)
-            return delivered == archive_entry_size(rar.entry) ? ERAR_SUCCESS : ERAR_BAD_DATA;
+        checksum = crc32_z(checksum, static_cast<const Bytef*>(data), length);
     }
+    // libarchive reports a plain end for some entries that are damaged, cut, or go on in another volume.
+    const bool sound = delivered == archive_entry_size(rar.entry) && rar.checksum.value_or(checksum) == checksum;
+    return sound ? ERAR_SUCCESS : ERAR_BAD_DATA;
 }
 
 } // namespace
@@ -49,6 +60,7 @@ RarArchive* RAROpenArchive(RAROpenArchiveData* request)
     archive_read_support_format_rar5(rar->reader.get());
     if (archive_read_open_filename(rar->reader.get(), request->archiveName, readBlockBytes) != ARCHIVE_OK)
         return nullptr;
+    rar->checksum = firstEntryChecksum(request->archiveName);
     return rar.release();
 }
 
@@ -66,6 +78,8 @@ void RARSetCallback(RarArchive* archive, RarCallback callback, std::intptr_t use
 
 int RARReadHeaderEx(RarArchive* archive, RARHeaderDataEx* header)
 {
+    if (archive->entry)
+        archive->checksum.reset();
     // A warning is about the entry's name, which the locale may be unable to hold.
     const int result = archive_read_next_header(archive->reader.get(), &archive->entry);
     if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
@@ -84,7 +98,7 @@ int RARProcessFile(RarArchive* archive, int operation, char*, char*)
         return ERAR_UNKNOWN;
     if (archive_entry_is_encrypted(archive->entry))
         return ERAR_MISSING_PASSWORD;
-    if (archive_entry_filetype(archive->entry) == AE_IFDIR)
+    if (archive_entry_filetype(archive->entry) != AE_IFREG)
         return ERAR_SUCCESS;
     return unpackEntry(*archive);
 }

@@ -1,0 +1,153 @@
+#include "common/zip/net_drive_write_cache.h"
+#include "common/zip/zip_writer.h"
+#include "tests/support/action_test.h"
+
+#include <varnoque/simulation.h>
+
+#include <random>
+
+namespace {
+
+std::string noise(std::size_t count)
+{
+    std::mt19937 random(count);
+    std::string bytes(count, '\0');
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random()); });
+    return bytes;
+}
+
+class Zip : public ActionTest {
+protected:
+    /// Runs `statements` with `z` open for writing "in.zip".
+    void makePackage(const QString& statements)
+    {
+        python("import zipfile\nwith zipfile.ZipFile('in.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n    " + statements);
+    }
+
+    void patch(std::string_view from, std::string_view to)
+    {
+        writeFile("in.zip", QByteArray::fromStdString(readFile("in.zip"))
+                                .replace(QByteArrayView(from), QByteArrayView(to))
+                                .toStdString());
+    }
+
+    std::unique_ptr<ZipReader> open(const QString& name = "in.zip") { return ZipReader::open(nullptr, path(name)); }
+
+    /// Copies all of "in.zip" to "out.zip".
+    ZipCopyResult copyPackage()
+    {
+        const auto input = open();
+        const auto output = ZipWriter::create(nullptr, path("out.zip"));
+        for (const ZipEntry& entry : input->entries()) {
+            if (const ZipCopyResult result = copyZipEntry(*output, *input, entry); result != ZipCopyResult::Done)
+                return result;
+        }
+        return failed(output->close()) ? ZipCopyResult::CannotWrite : ZipCopyResult::Done;
+    }
+};
+
+TEST_F(Zip, LocatesEntriesByTheirExactNameInCodePage850)
+{
+    makePackage("for name in ('?.xml', 'xl/a', 'n' * 255, 'n' * 256): z.writestr(name, 'text')");
+    patch("?.xml", "\x81.xml");
+    const auto package = open();
+
+    EXPECT_EQ(readZipEntry(*package, u"ü.xml"), "text");
+    EXPECT_TRUE(package->locate(QString(255, 'n')));
+    for (const QString& name : QStringList{"Ü.xml", "XL/a", "xl\\a", "xl/", QString(256, 'n')})
+        EXPECT_FALSE(package->locate(name)) << name.toStdString();
+}
+
+TEST_F(Zip, ReadsEntriesWithZip64SizesAndOffsets)
+{
+    makePackage("zipfile.ZIP64_LIMIT = 10; z.writestr('a', 'x' * 300000); z.writestr('b', 'plain text, stored', 0)");
+    EXPECT_EQ(readZipEntry(*open(), u"a"), std::string(300000, 'x'));
+    EXPECT_EQ(readZipEntry(*open(), u"b"), "plain text, stored");
+
+    patch("plain", "plaid");
+    EXPECT_EQ(readZipEntry(*open(), u"b"), std::nullopt);
+}
+
+TEST_F(Zip, AWrongChecksumOrLengthFailsTheReadThatReachesTheEnd)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> damages[] = {
+        {"abab", "abaB"}, {"\xC8\0\0\0"s, "\xC7\0\0\0"s}, {"\xC8\0\0\0"s, "\xC9\0\0\0"s}};
+    for (const auto& [from, to] : damages) {
+        makePackage(from == "abab" ? "z.writestr('a', 'ab' * 100, 0)" : "z.writestr('a', 'ab' * 100)");
+        patch(from, to);
+        const auto package = open();
+        ASSERT_EQ(package->openEntry(package->entries().front()), Status::Ok);
+
+        char buffer[1000];
+        EXPECT_EQ(package->read(buffer, 50), 50);
+        EXPECT_EQ(package->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(package->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(copyPackage(), ZipCopyResult::CannotRead);
+    }
+}
+
+TEST_F(Zip, CopiesKeepNameDateAttributesAndContent)
+{
+    makePackage("z.writestr('empty', ''); z.writestr('é/stored', 'abc', 0); z.writestr('big', '0123456789' * 250000)");
+    ASSERT_EQ(copyPackage(), ZipCopyResult::Done);
+
+    EXPECT_EQ(python(R"(
+import zipfile
+def describe(z): return [(e.filename, e.date_time, e.create_system, e.external_attr, z.read(e)) for e in z.infolist()]
+old, new = zipfile.ZipFile('in.zip'), zipfile.ZipFile('out.zip')
+print(describe(old) == describe(new), {e.compress_type for e in new.infolist()}))"),
+              "True {8}\n");
+}
+
+TEST_F(Zip, EveryFailedWriteIsReported)
+{
+    makePackage("import os; z.writestr('a', os.urandom(200000)); z.writestr('b', 'abc')");
+    for (int nth = 1;; ++nth) {
+        const SimulatedWriteFailure failure(nth);
+        const ZipCopyResult result = copyPackage();
+        ASSERT_EQ(result, failure.happened() ? ZipCopyResult::CannotWrite : ZipCopyResult::Done) << nth;
+        if (!failure.happened())
+            break;
+    }
+}
+
+TEST_F(Zip, APackageThatWasNotClosedDoesNotOpen)
+{
+    ASSERT_EQ(ZipWriter::create(nullptr, path("out.zip"))->addEntry("a", "abc"), Status::Ok);
+    EXPECT_FALSE(open("out.zip"));
+}
+
+TEST_F(Zip, ANetworkDriveGetsTheSameBytes)
+{
+    const std::string large = noise(NetDriveWriteCache::chunkBytes + 1000);
+    const auto write = [&](const QString& name) {
+        const auto package = ZipWriter::create(nullptr, path(name));
+        EXPECT_EQ(package->addEntry("large", large), Status::Ok);
+        EXPECT_EQ(package->addEntry("small", "abc"), Status::Ok);
+        EXPECT_EQ(package->close(), Status::Ok);
+        return readFile(name);
+    };
+    const std::string local = write("local.zip");
+
+    const SimulatedNetDrive drive(path(""));
+    EXPECT_TRUE(write("remote.zip") == local);
+    EXPECT_TRUE(readZipEntry(*open("remote.zip"), u"large") == large);
+}
+
+TEST_F(Zip, TheWriteCacheFlushesOnlyAtItsEndAndNeverGoesBackBeforeAFlush)
+{
+    NetDriveWriteCache cache(MyWriteFile::newMyWriteFile(nullptr, path("file"), false));
+    ASSERT_EQ(cache.write("0123456789", 10), Status::Ok);
+    ASSERT_EQ(cache.seek(4), Status::Ok);
+    ASSERT_EQ(cache.write("ab", 2), Status::Ok);
+    EXPECT_EQ(cache.flush(), Status::Failed);
+
+    ASSERT_EQ(cache.seek(10), Status::Ok);
+    EXPECT_EQ(cache.flush(), Status::Ok);
+    EXPECT_EQ(cache.seek(9), Status::Failed);
+    EXPECT_EQ(cache.close("!", 1), Status::Ok);
+    EXPECT_EQ(readFile("file"), "0123ab6789!");
+}
+
+} // namespace
