@@ -3,6 +3,7 @@
 #include "excel_read/read_excel_action.h"
 #include "excel_read/read_excel_old_action.h"
 #include "excel_read/read_excel_sheets_action.h"
+#include "excel_write/write_excel_action.h"
 #include "parquet/read_parquet_action.h"
 #include "parquet/write_parquet_action.h"
 #include "stat/read_dbf_action.h"
@@ -30,7 +31,7 @@ constexpr Factory factories[] = {
     make<ActionReadExcelOld>,    // 2 readExcelOld
     make<ActionReadExcelSheets>, // 3 readExcelSheets
 
-    nullptr, // 4 writeExcel
+    make<ActionWriteExcel>, // 4 writeExcel
 
     make<ActionReadStat>, // 5 readStat
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+namespace xlsx_write {
+
+enum class ErrorCode {
+    CannotWrite,
+    CellTooLarge,
+    EmptySource,
+    CannotReadEntry,  ///< `subject` is the entry
+    CannotWriteEntry, ///< likewise
+    UnusablePart,     ///< likewise: it is missing, or not what a workbook needs
+    NotAWorksheet,    ///< `subject` is the sheet, which holds a chart, say
+    SheetNumberNotFound,
+    SheetNameNotFound,
+};
+
+/// Thrown inside the engine, and caught by WorkbookWriter.
+struct Error {
+    ErrorCode code = ErrorCode::CannotWrite;
+    QString subject;
+    // What the workbook offers in place of a sheet that was not found.
+    QStringList sheetNames;
+    int highestSheetId = 0;
+};
+
+/// What the user should know although writing goes on.
+enum class Notice {
+    TooManyRows,
+    OversizedCell, ///< once for each character beyond Excel's limit
+    SheetNameTooLong,
+    SheetNameNotAllowed,
+    StylesWithoutFonts,
+    StylesWithoutCellFormats,
+    TableRemoved,
+};
+
+/// `subject` is the name of the sheet or table, where there is one.
+using Notify = std::function<void(Notice notice, const QString& subject)>;
+
+} // namespace xlsx_write

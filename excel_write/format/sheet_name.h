@@ -1,0 +1,10 @@
+#pragma once
+
+#include "excel_write/format/outcome.h"
+
+namespace xlsx_write {
+
+/// The name nearest to `wanted` that Excel accepts for a further sheet beside those named `existing`.
+QString newSheetName(const QString& wanted, const QStringList& existing, const Notify& notify);
+
+} // namespace xlsx_write

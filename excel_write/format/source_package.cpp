@@ -1,0 +1,96 @@
+#include "excel_write/format/source_package.h"
+
+#include "excel_write/format/outcome.h"
+
+namespace xlsx_write {
+
+namespace {
+
+[[noreturn]] void throwAbout(ErrorCode code, std::string_view name)
+{
+    throw Error{code, QString::fromUtf8(name.data(), std::ssize(name))};
+}
+
+} // namespace
+
+std::string partKey(std::string_view name)
+{
+    QByteArray key = QByteArray::fromPercentEncoding(QByteArray(name.data(), std::ssize(name)));
+    key = key.toLower().replace('\\', '/');
+    return key.mid(key.startsWith('/') ? 1 : 0).toStdString();
+}
+
+void throwUnusable(std::string_view part)
+{
+    throwAbout(ErrorCode::UnusablePart, part);
+}
+
+XmlElement requireElement(std::string_view xml, std::string_view name, std::string_view part)
+{
+    const std::optional<XmlElement> element = findElement(xml, name);
+    if (!element)
+        throwUnusable(part);
+    return *element;
+}
+
+SourcePackage::SourcePackage(ZipReader& zip) : zip_(zip)
+{
+    if (zip.entries().empty())
+        throw Error{ErrorCode::EmptySource};
+    for (const ZipEntry& entry : zip.entries())
+        entries_.emplace(partKey(entry.name), &entry);
+}
+
+std::string SourcePackage::read(std::string_view part)
+{
+    open(part);
+    std::optional<std::string> bytes = zip_.readToEnd();
+    if (!bytes)
+        throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
+    return std::move(*bytes);
+}
+
+void SourcePackage::open(std::string_view part)
+{
+    const auto found = entries_.find(partKey(part));
+    if (found == entries_.end())
+        throwUnusable(part);
+    openEntry_ = found->second;
+    if (failed(zip_.openEntry(*openEntry_)))
+        throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
+}
+
+std::size_t SourcePackage::readBlock(std::string& buffer, std::size_t count)
+{
+    const std::size_t start = buffer.size();
+    buffer.resize(start + count);
+    const std::int64_t done = zip_.read(buffer.data() + start, count);
+    if (done < 0)
+        throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
+    buffer.resize(start + static_cast<std::size_t>(done));
+    return static_cast<std::size_t>(done);
+}
+
+std::string SourcePackage::holdBack(std::string_view part)
+{
+    const std::string key = partKey(part);
+    // One part in two roles would be stored twice.
+    if (!heldBack_.insert(key).second)
+        throwUnusable(part);
+    const auto found = entries_.find(key);
+    return found == entries_.end() ? std::string(part) : found->second->name;
+}
+
+void SourcePackage::copyRest(ZipWriter& output)
+{
+    for (const ZipEntry& entry : zip_.entries()) {
+        if (heldBack_.contains(partKey(entry.name)))
+            continue;
+        const ZipCopyResult result = copyZipEntry(output, zip_, entry);
+        if (result != ZipCopyResult::Done)
+            throwAbout(result == ZipCopyResult::CannotRead ? ErrorCode::CannotReadEntry : ErrorCode::CannotWriteEntry,
+                       entry.name);
+    }
+}
+
+} // namespace xlsx_write

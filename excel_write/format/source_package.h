@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/zip/package_xml.h"
+#include "common/zip/zip_writer.h"
+
+#include <map>
+#include <set>
+
+namespace xlsx_write {
+
+/// What two spellings of one part name have in common: neither case, percent escapes nor the kind of slash count.
+std::string partKey(std::string_view name);
+
+[[noreturn]] void throwUnusable(std::string_view part);
+/// The first element of that name in the text of `part`. Throws Error when there is none.
+XmlElement requireElement(std::string_view xml, std::string_view name, std::string_view part);
+
+/// The workbook that is being updated, by part name. Every operation that fails throws Error.
+class SourcePackage {
+public:
+    explicit SourcePackage(ZipReader& zip);
+
+    bool contains(std::string_view part) const { return entries_.contains(partKey(part)); }
+    std::string read(std::string_view part);
+    /// Opens a part for readBlock.
+    void open(std::string_view part);
+    /// Appends up to `count` bytes of the open part, and answers how many: 0 at its end.
+    std::size_t readBlock(std::string& buffer, std::size_t count);
+
+    /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored.
+    std::string holdBack(std::string_view part);
+    /// Copies every entry that is not held back.
+    void copyRest(ZipWriter& output);
+
+private:
+    ZipReader& zip_;
+    std::map<std::string, const ZipEntry*> entries_;
+    std::set<std::string> heldBack_;
+    const ZipEntry* openEntry_ = nullptr;
+};
+
+} // namespace xlsx_write

@@ -1,0 +1,76 @@
+#include "excel_write/format/workbook_writer.h"
+
+#include "excel_write/format/new_package.h"
+#include "excel_write/format/workbook_update.h"
+
+namespace xlsx_write {
+
+WorkbookWriter::WorkbookWriter(std::unique_ptr<ZipWriter> output, WriteOptions options, Notify notify)
+    : output_(std::move(output)), options_(std::move(options)), notify_(std::move(notify))
+{
+}
+
+template <typename Step>
+Status WorkbookWriter::attempt(Step step)
+{
+    try {
+        step();
+        return Status::Ok;
+    } catch (const Error& error) {
+        error_ = error;
+        return Status::Failed;
+    }
+}
+
+Status WorkbookWriter::open(ZipReader* source)
+{
+    return attempt([&] {
+        sheet_ =
+            source ? openExisting(*source, *output_, options_, notify_) : createPackage(*output_, options_, notify_);
+        hyperlinks_.emplace(sheet_->keptRelationships.value_or(Relationships()), sheet_->workbook.dialect());
+        text_.emplace(*output_, options_, *sheet_, *hyperlinks_, notify_);
+        if (options_.titleRow)
+            text_->writeTitleRow();
+    });
+}
+
+Status WorkbookWriter::writeRow(const OneRow& row)
+{
+    return attempt([&] { text_->writeRow(row); });
+}
+
+Status WorkbookWriter::finish()
+{
+    return attempt([&] {
+        text_->flushBuffer();
+        requireWritten(output_->write(hyperlinks_->writeHyperlinks(sheet_->frame.tail)));
+        requireWritten(output_->closeEntry());
+        writeWorkbook();
+        writeSheetRels();
+        requireWritten(output_->close());
+    });
+}
+
+/// The range that the defined name covers.
+std::string WorkbookWriter::writtenCells() const
+{
+    const bool skipsTitleRow = options_.titleRow && !options_.rangeIncludesTitleRow;
+    const std::size_t lastColumn = std::max<std::size_t>(options_.columns.size(), 1) - 1;
+    return concat("$A$", std::to_string(sheet_->frame.firstRow + (skipsTitleRow ? 1 : 0)), ":$",
+                  columnLetters(lastColumn), "$", std::to_string(text_->lastRow()));
+}
+
+void WorkbookWriter::writeWorkbook()
+{
+    if (!options_.rangeName.isEmpty())
+        sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, writtenCells());
+    requireWritten(output_->addEntry(sheet_->workbookEntry, sheet_->workbook.xml()));
+}
+
+void WorkbookWriter::writeSheetRels()
+{
+    if (sheet_->keptRelationships || !hyperlinks_->empty())
+        requireWritten(output_->addEntry(sheet_->relationshipsEntry, hyperlinks_->sheetRelationships()));
+}
+
+} // namespace xlsx_write

@@ -1,0 +1,241 @@
+#include "workbook_test.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+using NewWorkbook = WorkbookTest;
+
+TEST_F(NewWorkbook, HoldsEveryKindOfValueAndPassesTheRowsOn)
+{
+    const std::string csv = "id,price,name\n1,2.5,Zoë 😀\n4294967291,-1e+300,\n4294967294,,\"\"\n7,nan,a<b&c\n";
+    const RunResult result = write(csv, "KFU");
+
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), csv);
+    EXPECT_EQ(inspect("book.sheetnames, values(sheet)"),
+              "['Sheet1'] [['id', 'price', 'name'], [1, 2.5, 'Zoë 😀'], [4294967291, -1e+300, None], "
+              "[None, None, None], [7, None, 'a<b&c']]");
+    EXPECT_THAT(files(), ElementsAre("book.xlsx"));
+    expectNoOfficeFaults();
+}
+
+TEST_F(NewWorkbook, EscapesWhatXmlOrExcelWouldMisread)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\tb\nc", "<t>a_x0009_b_x000A_c</t>"},
+        {"_x0041_ _x004 _x00G1_ _x0041", "<t>_x005F_x0041_ _x004 _x00G1_ _x0041</t>"},
+        {"a>b]]>", "<t>a>b]]&gt;</t>"},
+        {"1\xEF\xBF\xBE\xEF\xBF\xBF", "<t>1__xFFFF_</t>"},
+        {" left", R"(<t xml:space="preserve"> left</t>)"},
+        {"right ", R"(<t xml:space="preserve">right </t>)"},
+    };
+    std::string csv = "text\n";
+    for (const auto& [text, xml] : cases)
+        csv += '"' + text + "\"\n";
+    ASSERT_THAT(write(csv, "U"), Succeeded());
+
+    const std::string sheet = sheetXml();
+    for (const auto& [text, xml] : cases)
+        EXPECT_THAT(sheet, HasSubstr(xml));
+    expectNoOfficeFaults();
+}
+
+TEST_F(NewWorkbook, FormatsFloatsAsAsked)
+{
+    const std::string csv = "x\n0.125\nnan\n-inf\ninf\n";
+    ASSERT_THAT(write(csv, "F", "floatToString='%.2f' noNans='0' firstLineContainsColumnNames='0'"), Succeeded());
+    EXPECT_EQ(inspect("values(sheet)"), "[[0.12], ['nan'], ['-inf'], ['inf']]");
+
+    ASSERT_THAT(write("x\n2\n", "F", "floatToString='&lt;%.1f EUR'"), Succeeded());
+    EXPECT_EQ(inspect("sheet['A2'].value"), "<2.0 EUR");
+
+    EXPECT_THAT(write(csv, "F", "floatToString='%s'"), FailedWith("%s"));
+}
+
+TEST_F(NewWorkbook, WritesDatesAsSerialNumbers)
+{
+    const std::string csv = "day\n19000228\n19000301\n20240229\n18991230\nnever\n";
+    const QString dates = "<ToDate><c>day</c></ToDate><ToFormula><c>day</c></ToFormula>";
+
+    ASSERT_THAT(write(csv, "U", "dateFormat='yyyyMMdd'", dates), Succeeded());
+    EXPECT_THAT(sheetXml(), AllOf(HasSubstr(R"("A2" s="1"><v>59<)"), HasSubstr(R"("A3" s="1"><v>61<)"),
+                                  HasSubstr("<t>18991230</t>"), Not(HasSubstr("A6"))));
+    EXPECT_EQ(inspect("sheet['A4'].value, sheet['A4'].number_format"), "2024-02-29 00:00:00 yyyy/mm/dd");
+
+    ASSERT_THAT(write("day\n19000228\n", "K", "dateFormat='yyyyMMdd' excelHack='0' dateFormatExcel='5'", dates),
+                Succeeded());
+    EXPECT_THAT(sheetXml(), HasSubstr("<v>60<"));
+    EXPECT_EQ(inspect("sheet['A2'].number_format"), "d-mmm-yy");
+
+    ASSERT_THAT(write("day\n1.2.2000 18:00\n", "U", "dateFormat='d.M.yyyy HH:mm'", dates), Succeeded());
+    EXPECT_THAT(sheetXml(), HasSubstr("<v>36557.75<"));
+}
+
+TEST_F(NewWorkbook, WritesFormulas)
+{
+    const std::string csv = "=f,text\n=A1&1,=1+1\n1<2,=\n";
+    const QString formulas = "<ToFormula><c>=f</c></ToFormula>";
+    const QString cells = "[c.data_type + c.value for row in sheet.rows for c in row]";
+
+    ASSERT_THAT(write(csv, "UU", "", formulas), Succeeded());
+    EXPECT_EQ(inspect(cells), "['s=f', 'stext', 'f=A1&1', 's=1+1', 'f=1<2', 's=']");
+    ASSERT_THAT(write(csv, "UU", "equalisFormula='1'"), Succeeded());
+    EXPECT_EQ(inspect(cells), "['s=f', 'stext', 'f=A1&1', 'f=1+1', 's1<2', 's=']");
+    EXPECT_THAT(write("=f\n1\n", "K", "", formulas), FailedWith("type of column '=f' is not string/unknown."));
+}
+
+TEST_F(NewWorkbook, TurnsUrlTextsIntoHyperlinks)
+{
+    const std::string csv = R"csv(link
+"URL(""Home"",""http://a/?x=1&y=""2"""")"
+"URL(""b.html"")"
+"URL(""Again"",""b.html"")"
+URL(abc)
+url(abc)
+URL()
+)csv";
+    ASSERT_THAT(write(csv, "U", "urlTag='1' firstLineContainsColumnNames='0'"), Succeeded());
+
+    EXPECT_EQ(
+        inspect("[(c.value, c.hyperlink and c.hyperlink.target, c.font.u) for c in sheet['A']]"),
+        "[('Home', 'http://a/?x=1&y=\"2\"', 'single'), ('b.html', 'b.html', 'single'), "
+        "('Again', 'b.html', 'single'), ('bc', 'bc', 'single'), ('url(abc)', None, None), ('URL()', None, None)]");
+    EXPECT_EQ(QString::fromStdString(part("xl/worksheets/_rels/sheet1.xml.rels")).count("<Relationship "), 3);
+    expectNoOfficeFaults();
+}
+
+TEST_F(NewWorkbook, WarnsOfLongCellsOrCropsThem)
+{
+    const std::string csv = "a,b\n" + std::string(40000, '<') + ',' + std::string(32766, 'x') + "😀\n";
+    const QString lengths = "[len(c.value) for c in sheet[2]]";
+
+    const RunResult result = write(csv, "UU");
+    EXPECT_EQ(QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars"), 51);
+    EXPECT_THAT(result.log, testing::EndsWith("Some more warnings won't be reported.\n"));
+    EXPECT_FALSE(result.warningFlag);
+    EXPECT_EQ(inspect(lengths), "[40000, 32767]");
+
+    EXPECT_THAT(write(csv, "UU", "crop='1'"), Succeeded());
+    EXPECT_EQ(inspect(lengths), "[8191, 32766]");
+
+    EXPECT_THAT(write("a\n" + std::string(600000, '<') + '\n', "U"), FailedWith("output buffer too small"));
+}
+
+TEST_F(NewWorkbook, NamesTheSheetAsExcelAllowsAndTheRangeAsAsked)
+{
+    const QString names = "book.sheetnames[0], book.defined_names['Data'].attr_text";
+    const std::string csv = "a,b,c\n1,2,3\n4,5,6\n";
+
+    ASSERT_THAT(write(csv, "KKK", "sheetName='Jo&apos;s &lt;&amp;\"' namedRange='Data'"), Succeeded());
+    EXPECT_EQ(inspect(names), "Jo's <&\" 'Jo''s <&\"'!$A$2:$C$3");
+
+    EXPECT_THAT(write(csv, "KKK", "sheetName='&apos;[a]:*?/\\' namedRange='Data' nrIncludeTitleRow='1'"),
+                WarnedWith("using '__a______'"));
+    EXPECT_EQ(inspect(names), "__a______ '__a______'!$A$1:$C$3");
+
+    EXPECT_THAT(write(csv, "KKK", "sheetName='" + QString(40, 'n') + "'"), WarnedWith("truncating at 31 chars."));
+    EXPECT_EQ(inspect("len(sheet.title)"), "31");
+}
+
+TEST_F(NewWorkbook, WritesTheChosenRowsAndColumns)
+{
+    const std::string csv = "k,a,b\nno,1,2\nyes,3,4\nno,5,6\nyes,7,8\n";
+    const RunResult result = write(csv, "UKK", "writeAllRows='0' testCol='k' testValue='yes' writeAllColumns='0'",
+                                   "<ToWrite><c>b</c><c>a</c></ToWrite>");
+    EXPECT_EQ(result.csv(), csv);
+    EXPECT_EQ(inspect("values(sheet)"), "[['b', 'a'], [4, 3], [8, 7]]");
+
+    EXPECT_THAT(write(csv, "", "writeAllRows='0' testCol='x'"), FailedWith("cannot find column 'x' to test"));
+    EXPECT_THAT(write(csv, "", "writeAllColumns='0'"), FailedWith("no column to write?"));
+    EXPECT_THAT(write(csv, "", "writeAllColumns='0'", "<ToWrite><c>x</c></ToWrite>"),
+                FailedWith("cannot find column 'x' to write"));
+    EXPECT_THAT(write("a,a\n1,2\n", ""), FailedWith("book.xlsx"));
+}
+
+TEST_F(NewWorkbook, CountsColumnsBeyondZ)
+{
+    std::string csv;
+    for (int column = 0; column <= 702; ++column)
+        csv += std::to_string(column) + ',';
+    csv.back() = '\n';
+    ASSERT_THAT(write(csv + csv, ""), Succeeded());
+    EXPECT_EQ(inspect("[sheet[c + '2'].value for c in ('Z', 'AA', 'ZZ', 'AAA')]"), "['25', '26', '701', '702']");
+}
+
+TEST_F(NewWorkbook, NeedsARowAndAFolder)
+{
+    EXPECT_THAT(write("a\n", "U"), Succeeded());
+    EXPECT_THAT(files(), IsEmpty());
+
+    EXPECT_THAT(run({table("a\n1\n"), "<writeExcel fileNameDestination='x/y/b.xlsx'/>"}),
+                FailedWith("ERROR writing to Excel file '" + path("x/y/b.xlsx").toStdString() + "'"));
+    EXPECT_THAT(run({table("a\n1\n"), "<writeExcel fileNameDestination='x/y/b.xlsx' createDir='1'/>"}), Succeeded());
+    EXPECT_EQ(inspect("values(sheet)", "x/y/b.xlsx"), "[['a'], ['1']]");
+}
+
+TEST_F(NewWorkbook, AFailedWriteLeavesNoFile)
+{
+    EXPECT_GT(failEveryWrite({table("a\n\"URL(\"\"x\"\")\"\n"), writeExcel("urlTag='1'")}, {},
+                             [&] { EXPECT_THAT(files(), IsEmpty()); }),
+              0);
+}
+
+TEST_F(NewWorkbook, SavesItsParametersWithTheOldestVersionThatKnowsThem)
+{
+    const std::string element =
+        "<writeExcel mode='4' fileNameSource='a.xlsx' fileNameDestination='b.xlsx' createIfNotExists='0' "
+        "checkNameCollision='0' firstLineContainsColumnNames='0' forceRecompute='0' writeAllColumns='0' "
+        "writeAllRows='0' "
+        "createDir='1' testCol='c' testValue='v' useComma='1' noNans='0' floatToString='%g' sheetMode='0' sheetIdx='2' "
+        "sheetName='S' startRow='0' namedRange='R' nrIncludeTitleRow='1' equalisFormula='1' runExcel='1' "
+        "dateFormatType='1' dateFormat='yy' dateFormatExcel='3' excelHack='0' urlTag='1' crop='1'>\n"
+        "  <ToWrite><c>a</c></ToWrite>\n  <ToDate><c>b</c></ToDate>\n  "
+        "<ToFormula><c>c</c></ToFormula>\n</writeExcel>\n";
+    EXPECT_EQ(saved(QString::fromStdString(element)), element);
+    EXPECT_EQ(saved("<writeExcel/>"), "<writeExcel fileNameDestination=''/>\n");
+    EXPECT_EQ(saved("<writeExcel/>", {.version = "2.56"}),
+              "<writeExcel fileNameDestination='' nrIncludeTitleRow='1' excelHack='0'/>\n");
+
+    const std::pair<QString, double> versions[] = {
+        {"crop='1' urlTag='1'", 4.11},   {"urlTag='1'", 3.82},     {"excelHack='1'", 3.05}, {"runExcel='1'", 2.70},
+        {"nrIncludeTitleRow='0'", 2.58}, {"namedRange='R'", 2.38}, {"startRow='2'", 2.27},  {"", 2.08}};
+    for (const auto& [attributes, version] : versions) {
+        const auto graph = load({writeExcel(attributes)}, {.version = "2.0"});
+        saved(*graph->action(1));
+        EXPECT_EQ(graph->action(1)->savedVersion(), version) << attributes.toStdString();
+    }
+}
+
+TEST_F(NewWorkbook, RunsExcelThroughTheScriptHostOnceTheWorkbookIsComplete)
+{
+    const QByteArray searchPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", searchPath); });
+    qputenv("PATH", QFile::encodeName(path("bin")));
+    const auto windowsPath = [&](const QString& name) { return path(name).replace('/', '\\').toStdString(); };
+
+    EXPECT_THAT(write("a\n1\n", "K", "runExcel='1'"),
+                WarnedWith("cannot run MS-Excel to finalize XLSX file '" + windowsPath("book.xlsx") + "'"));
+    EXPECT_THAT(readFile("varnoque_xlsx_update.vbs"), testing::EndsWith("\nobjWorkbook.save\nobjExcel.quit\n"));
+
+    writeFile("varnoque_xlsx_update.vbs", "edited");
+    QFile::remove(path("book.xlsx"));
+    QFile::setPermissions(writeFile("bin/cscript", "#!/bin/sh\ncd \"${0%/*}/..\"\n"
+                                                   "test -s book.xlsx && printf '%s\\n' \"$@\" >> calls\n"),
+                          QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_THAT(write("a\n1\n", "K", "runExcel='1'"), Succeeded());
+    run({table("a\n1\n2\n"), writeExcel("runExcel='1'")}, {.stopAfterRows = 1});
+
+    EXPECT_EQ(readFile("calls"),
+              "//B\n//NoLogo\n" + windowsPath("varnoque_xlsx_update.vbs") + '\n' + windowsPath("book.xlsx") + '\n');
+    EXPECT_EQ(readFile("varnoque_xlsx_update.vbs"), "edited");
+}
+
+} // namespace

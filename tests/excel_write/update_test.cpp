@@ -1,0 +1,280 @@
+#include "workbook_test.h"
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+const std::string oneRow = "n\n7\n";
+const QString dateColumn = "<ToDate><c>day</c></ToDate>";
+
+class WorkbookUpdate : public WorkbookTest {
+protected:
+    RunResult overwrite(const QString& attributes)
+    {
+        return write(oneRow, "K", "mode='2' sheetName='Data' " + attributes);
+    }
+
+    /// Expects an update with these attributes to fail with that message, and to leave no trace.
+    void expectRefused(const QString& attributes, const std::string& message)
+    {
+        const std::string before = readFile("book.xlsx");
+        EXPECT_THAT(write(oneRow, "K", attributes), FailedWith(message));
+        EXPECT_TRUE(readFile("book.xlsx") == before);
+        EXPECT_THAT(files(), ElementsAre("book.xlsx"));
+    }
+};
+
+TEST_F(WorkbookUpdate, AddsSheetsUnderUnusedNames)
+{
+    const QString longName(31, 'n');
+    makeBook("sheet['A1'] = 'old'; book.create_sheet('DATA_2'); book.create_sheet('" + longName + "')");
+
+    EXPECT_THAT(write(oneRow, "K", "mode='1' sheetName='data'"), Succeeded());
+    EXPECT_THAT(write(oneRow, "K", "mode='1' sheetName='" + longName + "'"), WarnedWith("truncating at 31 chars"));
+    EXPECT_THAT(write(oneRow, "K", "mode='2' sheetName='New' startRow='5'"), Succeeded());
+
+    EXPECT_EQ(inspect("book.sheetnames[3:], values(sheet), values(book['data_3']), values(book['New'])"),
+              "['data_3', '" + std::string(29, 'n') + "_2', 'New'] [['old']] [['n'], [7]] [['n'], [7]]");
+    EXPECT_THAT(files(), ElementsAre("book.xlsx"));
+}
+
+TEST_F(WorkbookUpdate, OverwritesFromTheStartRowOrAppends)
+{
+    const std::pair<QString, std::string> cases[] = {
+        {"1", "{1: 'n', 2: 7} 13.0"},
+        {"2", "{1: 'a', 2: 'n', 3: 7} 40.0"},
+        {"4.9", "{1: 'a', 2: 'b', 4: 'n', 5: 7} 40.0"},
+        {"9", "{1: 'a', 2: 'b', 6: 'c', 9: 'n', 10: 7} 40.0"},
+        {"0", "{1: 'a', 2: 'b', 6: 'c', 7: 'n', 8: 7} 40.0"},
+        {"abc", "{1: 'a', 2: 'b', 6: 'c', 7: 'n', 8: 7} 40.0"},
+    };
+    makeBook("sheet['A1'], sheet['A2'], sheet['A6'] = 'abc'; sheet.column_dimensions['A'].width = 40");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+
+    for (const auto& [startRow, expected] : cases) {
+        SCOPED_TRACE(startRow.toStdString());
+        ASSERT_THAT(
+            write(oneRow, "K", "mode='4' fileNameSource='source.xlsx' sheetMode='0' startRow='" + startRow + "'"),
+            Succeeded());
+        EXPECT_EQ(inspect("{c.row: c.value for c in sheet['A'] if c.value}, float(sheet.column_dimensions['A'].width)"),
+                  expected);
+        EXPECT_THAT(sheetXml(), Not(HasSubstr("<dimension")));
+    }
+}
+
+TEST_F(WorkbookUpdate, AppendsToASheetOfManyBlocks)
+{
+    std::string csv = "n\n";
+    for (int row = 0; row < 20000; ++row)
+        csv += std::to_string(row) + '\n';
+    ASSERT_THAT(write(csv, "K", "sheetName='Data'"), Succeeded());
+
+    ASSERT_THAT(overwrite("startRow='0' firstLineContainsColumnNames='0'"), Succeeded());
+    ASSERT_THAT(overwrite("startRow='12002' firstLineContainsColumnNames='0'"), Succeeded());
+    EXPECT_EQ(inspect("[row[0] for row in sheet.values] == ['n', *range(12000), 7]"), "True");
+
+    EXPECT_THAT(overwrite("startRow='1048576'"), WarnedWith("too large (nRows>1048576)"));
+}
+
+TEST_F(WorkbookUpdate, AppendsToAnEmptySheetAndKeepsWhatElseItHas)
+{
+    makeBook("sheet.merge_cells('D1:E1')");
+    editParts("change('xl/worksheets/sheet1.xml', '<sheetData.*</sheetData>', '<sheetData/>')");
+
+    ASSERT_THAT(overwrite("startRow='0'"), Succeeded());
+    EXPECT_EQ(inspect("sheet['A1'].value, sheet['A2'].value, sheet.merged_cells"), "n 7 D1:E1");
+}
+
+TEST_F(WorkbookUpdate, UnderstandsPrefixesOddIdsAndRowsWithoutNumbers)
+{
+    makeBook("sheet.append(['a']); sheet.append(['b'])");
+    editParts(R"(
+change('xl/worksheets/sheet1.xml', r' r="\w+"', '')
+for name in ('xl/workbook.xml', 'xl/_rels/workbook.xml.rels'): change(name, 'rId1', 'R9f')
+for name in ('xl/workbook.xml', 'xl/styles.xml', 'xl/worksheets/sheet1.xml'):
+    change(name, r'<(/?)(\w)', r'<\1x:\2')
+    change(name, 'xmlns=', 'xmlns:x='))");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+
+    for (const QString mode : {"mode='2'", "mode='1'"}) {
+        ASSERT_THAT(write("day,link\n2000,URL( x)\n", "UU",
+                          mode + " sheetName='Data' startRow='0' urlTag='1' dateFormat='yyyy' namedRange='R'",
+                          dateColumn),
+                    Succeeded());
+    }
+    EXPECT_EQ(inspect("values(sheet)[1:], sheet['B4'].hyperlink.target, book.defined_names['R'].attr_text"),
+              "[['b', None], ['day', 'link'], ['2000-01-01 00:00:00', 'x']] x 'Data_2'!$A$2:$B$2");
+    expectNoOfficeFaults("source.xlsx");
+}
+
+TEST_F(WorkbookUpdate, ReplacesADefinedNameAndAsksForACalculation)
+{
+    makeBook("");
+    editParts(R"(change('xl/workbook.xml', '<definedNames ?/>.*</workbook>', '''<definedNames>
+<definedName name="Other">1</definedName><definedName hidden="0" name="RANGE">2</definedName></definedNames>
+<calcPr fullCalcOnLoad="0" refMode="A1" calcId="5" calcMode="manual"/></workbook>'''))");
+
+    ASSERT_THAT(overwrite("startRow='3' namedRange='Range' forceRecompute='0'"), Succeeded());
+    EXPECT_THAT(
+        part("xl/workbook.xml"),
+        AllOf(HasSubstr(R"(>1</definedName><definedName name="Range">'Data'!$A$4:$A$4</definedName></definedNames>)"),
+              HasSubstr(R"(calcId="5")")));
+
+    ASSERT_THAT(overwrite("namedRange='a&lt;b'"), Succeeded());
+    EXPECT_THAT(part("xl/workbook.xml"), AllOf(HasSubstr(R"(</definedName><definedName name="a&lt;b">)"),
+                                               HasSubstr(R"(<calcPr refMode="A1" calcId="0" fullCalcOnLoad="1"/>)")));
+}
+
+TEST_F(WorkbookUpdate, AddsItsStylesOnceAndLeavesEarlierDatesTheirFormat)
+{
+    makeBook("");
+    const auto addDate = [&](const QString& format) {
+        EXPECT_THAT(
+            write("day\n2000\n", "U", "mode='1' dateFormat='yyyy' dateFormatExcel='" + format + "'", dateColumn),
+            Succeeded());
+        return part("xl/styles.xml");
+    };
+    const std::string once = addDate("0");
+    EXPECT_EQ(addDate("0"), once);
+    addDate("1");
+    addDate("7");
+
+    EXPECT_EQ(inspect("*(s['A2'].number_format for s in book.worksheets[1:]), sep='|'"),
+              "yyyy/mm/dd|yyyy/mm/dd|yyyy/mm/dd\\ h:mm|mmm-yy");
+}
+
+TEST_F(WorkbookUpdate, CopesWithMissingStyles)
+{
+    const auto addDate = [&] { return write("day\n2000\n", "U", "mode='1' dateFormat='yyyy'", dateColumn); };
+    for (const auto& [element, warning] : {std::pair("fonts", "Cell Styles (1)"), {"cellXfs", "Cell Styles (2)"}}) {
+        makeBook("");
+        editParts(QString("change('xl/styles.xml', '<%1.*</%1>', '')").arg(element));
+        EXPECT_THAT(addDate(), WarnedWith(warning));
+        EXPECT_THAT(part("xl/worksheets/sheet2.xml"), HasSubstr(R"(s="0"><v>36526<)"));
+    }
+
+    editParts(
+        "del parts['xl/styles.xml']\n"
+        "for name in ('[Content_Types].xml', 'xl/_rels/workbook.xml.rels'): change(name, '<[^<]*styles[^>]*>', '')");
+    EXPECT_THAT(addDate(), Succeeded());
+    EXPECT_EQ(inspect("values(book.worksheets[-1])[1]"), "['2000-01-01 00:00:00']");
+    EXPECT_THAT(part("xl/_rels/workbook.xml.rels"), HasSubstr("styles.xml"));
+    EXPECT_THAT(part("[Content_Types].xml"), HasSubstr("styles.xml"));
+}
+
+TEST_F(WorkbookUpdate, CountsDatesFrom1904WhereTheWorkbookDoes)
+{
+    makeBook("book.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904");
+    ASSERT_THAT(write("day\n2000\n1903\n", "U", "mode='2' sheetName='Data' dateFormat='yyyy'", dateColumn),
+                Succeeded());
+    EXPECT_EQ(inspect("values(sheet)"), "[['day'], ['2000-01-01 00:00:00'], ['1903']]");
+}
+
+TEST_F(WorkbookUpdate, NewLinksJoinTheOldOnesOrGoWhereTheSchemaHasThem)
+{
+    const auto addLink = [&] {
+        return write("link\nURL( new)\n", "U",
+                     "mode='2' sheetName='Data' startRow='2' urlTag='1' firstLineContainsColumnNames='0'");
+    };
+    makeBook("sheet['A1'].hyperlink = 'kept'; sheet['A2'].hyperlink = 'stale'");
+    ASSERT_THAT(addLink(), Succeeded());
+    EXPECT_EQ(inspect("[c.hyperlink.target for c in sheet['A']]"), "['kept', 'new']");
+    EXPECT_THAT(sheetXml(),
+                AllOf(HasSubstr(R"(<hyperlink ref="A2" r:id="rId3"/></hyperlinks>)"), Not(HasSubstr("rId2"))));
+
+    makeBook("sheet.merge_cells('D1:E1'); sheet.print_options.gridLines = True");
+    ASSERT_THAT(addLink(), Succeeded());
+    EXPECT_THAT(sheetXml(), AllOf(HasSubstr("</mergeCells><hyperlinks>"), HasSubstr("</hyperlinks><printOptions")));
+    EXPECT_EQ(inspect("sheet['A2'].hyperlink.target"), "new");
+}
+
+TEST_F(WorkbookUpdate, ATableStaysAsLongAsItsHeaderDoes)
+{
+    makeBook("sheet['A2'] = 'n'; sheet['A3'] = 1\n"
+             "sheet.add_table(openpyxl.worksheet.table.Table(displayName='T', ref='A2:A3'))");
+
+    EXPECT_THAT(overwrite("startRow='3'"), Succeeded());
+    EXPECT_THAT(overwrite("startRow='2'"), Succeeded());
+    EXPECT_EQ(inspect("list(sheet.tables)"), "['T']");
+    EXPECT_THAT(overwrite("startRow='2' firstLineContainsColumnNames='0'"), WarnedWith("header of the table 'T'"));
+    EXPECT_THAT(sheetXml(), Not(HasSubstr("tablePart")));
+}
+
+TEST_F(WorkbookUpdate, AMissingSheetIsAnErrorUnlessItMayBeAdded)
+{
+    const QString strictly = "mode='2' createIfNotExists='0' ";
+    const std::string inFile = "' inside the file '" + path("book.xlsx").toStdString() + "'";
+    makeBook("");
+    expectRefused(strictly + "sheetName='data'", "named 'data" + inFile + ". The only sheet is named 'Data'.");
+    expectRefused(strictly + "sheetMode='0' sheetIdx='3'",
+                  "number '3" + inFile + " (The only sheet has the index '1').");
+
+    makeBook("book.create_sheet('A&B'); book.create_chartsheet('Chart')");
+    editParts(R"(change('xl/workbook.xml', 'sheetId="3"', 'sheetId="5"'))");
+    expectRefused(strictly + "sheetName='x'",
+                  "The 3 available sheets have the following names: 'Data', 'A&B', 'Chart'.");
+    expectRefused(strictly + "sheetMode='0' sheetIdx='3'", "(The valid range of sheet indexes is from 1 to 5).");
+    expectRefused(strictly + "sheetName='Chart'", "the sheet 'Chart' is not a worksheet");
+    EXPECT_THAT(write(oneRow, "K", strictly + "sheetName='A&amp;B'"), Succeeded());
+}
+
+TEST_F(WorkbookUpdate, AMissingWorkbookIsCreatedButAnUnreadableOneStays)
+{
+    EXPECT_THAT(write(oneRow, "K", "mode='1' createIfNotExists='0'"), FailedWith("W ERROR Reading Excel file"));
+    EXPECT_THAT(overwrite("startRow='5'"), WarnedWith("Warning Cannot read Excel file"));
+    EXPECT_EQ(inspect("sheet.title, values(sheet)"), "Data [['n'], [7]]");
+
+    writeFile("book.xlsx", "encrypted, say");
+    for (const QString mode : {"mode='1'", "mode='2'", "mode='3' fileNameSource='./book.xlsx'"})
+        expectRefused(mode, "ERROR Reading Excel file");
+}
+
+TEST_F(WorkbookUpdate, ADamagedWorkbookIsRefused)
+{
+    const std::pair<QString, std::string> cases[] = {
+        {"del parts['xl/workbook.xml']", "'xl/workbook.xml' is missing or damaged"},
+        {"change('xl/workbook.xml', 'sheets>', 'other>')", "'xl/workbook.xml' is missing or damaged"},
+        {"change('[Content_Types].xml', '</Types>', '')", "'[Content_Types].xml' is missing or damaged"},
+        {"change('xl/workbook.xml', 'rId1', 'rId9')", "'xl/_rels/workbook.xml.rels' is missing or damaged"},
+        {"change('xl/worksheets/sheet1.xml', '</worksheet>', '')", "'xl/worksheets/sheet1.xml' is missing or damaged"},
+    };
+    for (const auto& [damage, message] : cases) {
+        makeBook("");
+        editParts(damage);
+        expectRefused("mode='2' sheetName='Data' startRow='0'", message);
+    }
+
+    makeBook("");
+    editParts("parts['other.bin'] = 'intact'");
+    writeFile("book.xlsx", QByteArray::fromStdString(readFile("book.xlsx")).replace("intact", "broken").toStdString());
+    expectRefused("mode='1'", "cannot open file 'other.bin' in the zipfile for read");
+}
+
+TEST_F(WorkbookUpdate, ACopyOntoItsOwnSourceWorks)
+{
+    makeBook("sheet['A1'] = 'old'");
+    EXPECT_THAT(write(oneRow, "K", "mode='3' fileNameSource='book.xlsx'"), Succeeded());
+    EXPECT_EQ(inspect("[values(s) for s in book]"), "[[['old']], [['n'], [7]]]");
+}
+
+TEST_F(WorkbookUpdate, AFailedWriteAStopOrAnEmptyInputLeavesTheWorkbookAsItWas)
+{
+    makeBook("sheet['A1'].hyperlink = 'old'");
+    const std::string before = readFile("book.xlsx");
+    const auto expectUntouched = [&] {
+        EXPECT_TRUE(readFile("book.xlsx") == before);
+        EXPECT_THAT(files(), ElementsAre("book.xlsx"));
+    };
+    const QString append = writeExcel("mode='2' sheetName='Data' startRow='0' urlTag='1'");
+
+    run({table("a\n1\n2\n"), append}, {.stopAfterRows = 1});
+    expectUntouched();
+    EXPECT_THAT(run({table("a\n"), append}), Succeeded());
+    expectUntouched();
+    EXPECT_GT(failEveryWrite({table("a\nURL( x)\n"), append}, {}, expectUntouched), 0);
+}
+
+} // namespace
