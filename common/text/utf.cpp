@@ -56,6 +56,17 @@ std::size_t narrowAsciiBlock(const Byte* in, char* out)
 
 #endif
 
+/// Copies the ASCII that starts a text of one block or more, and answers its length. The last block overlaps the one
+/// before it, so that no tail is left to be copied unit by unit.
+std::size_t narrowAsciiRun(Utf16View text, char* out)
+{
+    const std::size_t lastBlock = text.size() - blockSize;
+    for (std::size_t block = 0; block < lastBlock; block += blockSize)
+        if (const std::size_t count = narrowAsciiBlock(text.from(block).bytes(), out + block); count < blockSize)
+            return block + count;
+    return lastBlock + narrowAsciiBlock(text.from(lastBlock).bytes(), out + lastBlock);
+}
+
 struct Sequence {
     enum Kind { Valid, Invalid, CutOff };
 
@@ -106,7 +117,7 @@ char* utf16ToUtf8(Utf16View text, char* destination)
     std::size_t next = 0;
     while (next < text.size()) {
         if (text[next] < firstNonAscii && text.size() - next >= blockSize) {
-            const std::size_t count = narrowAsciiBlock(text.from(next).bytes(), destination);
+            const std::size_t count = narrowAsciiRun(text.from(next), destination);
             next += count;
             destination += count;
             continue;
