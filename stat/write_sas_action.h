@@ -7,6 +7,7 @@ class ActionWriteSAS final : public SasWriterAction {
 public:
     ActionWriteSAS(const XMLNode& node, GlobalParameters* globals);
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

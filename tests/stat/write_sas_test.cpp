@@ -58,6 +58,7 @@ TEST_F(WriteSas, MissingIsTheDotAndTheDefaultNanIsA)
     ASSERT_THAT(write("k,f,nan,inf\n,,-nan,inf\n", "KFFF"), Succeeded());
     EXPECT_THAT((loadUnaligned<std::array<std::uint64_t, 4>>(&bytes()[firstRow])),
                 testing::ElementsAre(0x7FF8D10000000000, 0x7FF8D10000000000, 0x7FF8BE0000000000, 0x7FF0000000000000));
+    EXPECT_THAT(run({"<readStat fileName='t.sas7bdat'/>"}).csv(), testing::HasSubstr("\n,,"));
 }
 
 TEST_F(WriteSas, TextColumnsMayBeEmptyOrAsWideAsSasAllows)
