@@ -23,6 +23,7 @@ def files(*patterns):
 
 # For each target, a function that yields its seeds.
 SEEDS = {
+    "parquet": lambda: files("*.parquet"),
 }
 
 if __name__ == "__main__":
