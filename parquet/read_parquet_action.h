@@ -11,6 +11,7 @@ public:
     ActionReadParquet(const XMLNode& node, GlobalParameters* globals);
     ~ActionReadParquet() override;
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 
