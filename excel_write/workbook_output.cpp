@@ -46,11 +46,13 @@ WorkbookOutput::WorkbookOutput(PluginAction& action, QString destination)
 Status WorkbookOutput::openSource(const QString& source, bool mayBeMissing)
 {
     source_ = source;
+    inPlace_ = source == destination_ || isSameFile(source, destination_);
+    sourceStamp_ = stampOf(source);
     sourcePackage_ = ZipReader::open(action_.globals(), source);
     if (sourcePackage_)
         return Status::Ok;
     // A file that is there but cannot be read may be a locked or encrypted workbook, which a new one must not replace.
-    if (mayBeMissing && !isSameFile(source, destination_)) {
+    if (mayBeMissing && !(inPlace_ && QFileInfo::exists(source))) {
         action_.warn(QString("\nWarning Cannot read Excel file '%1'\n").arg(source));
         return Status::Ok;
     }
@@ -91,10 +93,25 @@ Status WorkbookOutput::writeRow(const OneRow& row)
 
 Status WorkbookOutput::finish()
 {
-    const bool replacesSource = temporary_ && isSameFile(source_, destination_);
-    if (failed(writer_->finish()) || (replacesSource && failed(temporary_->sync())))
+    if (failed(writer_->finish()) || (inPlace_ && temporary_ && failed(temporary_->sync())))
         return action_.fail(QString("\nERROR: cannot finalize XLSX file '%1'\n").arg(destination_));
+    if (wouldUndoOtherChanges())
+        return action_.fail(
+            QString("\nERROR: cannot update the Excel file '%1': it was changed during the run\n").arg(destination_));
     return temporary_ ? moveIntoPlace() : Status::Ok;
+}
+
+WorkbookOutput::FileStamp WorkbookOutput::stampOf(const QString& name)
+{
+    const QFileInfo file(name);
+    return file.isFile() ? FileStamp({file.size(), file.lastModified()}) : std::nullopt;
+}
+
+/// The new package knows nothing of what a user, or a writer further up the same chain, has saved meanwhile.
+bool WorkbookOutput::wouldUndoOtherChanges() const
+{
+    const FileStamp now = stampOf(destination_);
+    return inPlace_ && now && now != sourceStamp_;
 }
 
 /// Another program may be holding the destination for a moment.

@@ -18,6 +18,11 @@ public:
     Status finish();
 
 private:
+    /// The size and the time of a file; nothing when there is none.
+    using FileStamp = std::optional<std::pair<qint64, QDateTime>>;
+
+    static FileStamp stampOf(const QString& name);
+    bool wouldUndoOtherChanges() const;
     std::unique_ptr<ZipWriter> createFile();
     Status moveIntoPlace();
     void report(xlsx_write::Notice notice, const QString& subject);
@@ -27,6 +32,8 @@ private:
     PluginAction& action_;
     QString destination_;
     QString source_;
+    bool inPlace_ = false;
+    FileStamp sourceStamp_;
     std::unique_ptr<ZipReader> sourcePackage_;
     std::optional<TemporaryOutput> temporary_;
     std::optional<xlsx_write::WorkbookWriter> writer_;

@@ -8,6 +8,14 @@ namespace {
 
 constexpr std::size_t alphabetSize = 26;
 
+CellReference parseCell(std::string_view text)
+{
+    std::size_t number = 0;
+    for (; !text.empty() && text.front() >= 'A' && text.front() <= 'Z'; text.remove_prefix(1))
+        number = number * alphabetSize + static_cast<std::size_t>(text.front() - 'A') + 1;
+    return {leadingNumber(text), number > 0 ? number - 1 : 0};
+}
+
 } // namespace
 
 std::string columnLetters(std::size_t column)
@@ -18,12 +26,9 @@ std::string columnLetters(std::size_t column)
     return letters;
 }
 
-CellReference firstCellOf(std::string_view range)
+CellRange parseRange(std::string_view text)
 {
-    std::size_t number = 0;
-    for (; !range.empty() && range.front() >= 'A' && range.front() <= 'Z'; range.remove_prefix(1))
-        number = number * alphabetSize + static_cast<std::size_t>(range.front() - 'A') + 1;
-    return {number > 0 ? number - 1 : 0, leadingNumber(range)};
+    return {parseCell(text), parseCell(text.substr(text.find(':') + 1))};
 }
 
 int leadingNumber(std::string_view text)

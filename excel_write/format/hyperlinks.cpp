@@ -106,11 +106,10 @@ std::string Hyperlinks::elements(std::string_view prefix) const
 /// Whether `reference` is a single cell that has a new link.
 bool Hyperlinks::contains(std::string_view reference) const
 {
-    const auto before = [](const HyperlinkRef& a, const HyperlinkRef& b) {
-        return std::tie(a.cell.row, a.cell.column) < std::tie(b.cell.row, b.cell.column);
-    };
-    return reference.find(':') == std::string_view::npos &&
-           std::binary_search(cells_.begin(), cells_.end(), HyperlinkRef{firstCellOf(reference)}, before);
+    const CellRange range = parseRange(reference);
+    return range.first == range.last &&
+           std::binary_search(cells_.begin(), cells_.end(), HyperlinkRef{range.first},
+                              [](const HyperlinkRef& a, const HyperlinkRef& b) { return a.cell < b.cell; });
 }
 
 } // namespace xlsx_write

@@ -37,7 +37,7 @@ std::string workbookRelationships()
 
 } // namespace
 
-OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const Notify& notify)
+OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const NoticeHandler& notify)
 {
     requireWritten(output.addEntry(std::string(ContentTypes::partName), contentTypes()));
     requireWritten(output.addEntry(relationshipsPartOf(""), packageRelationships()));

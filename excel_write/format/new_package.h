@@ -7,7 +7,7 @@
 namespace xlsx_write {
 
 /// Starts a workbook of one sheet.
-OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const Notify& notify);
+OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const NoticeHandler& notify);
 
 /// Writes the head of an empty sheet into the open entry.
 SheetFrame startEmptySheet(ZipWriter& output, const Dialect& dialect);

@@ -39,6 +39,6 @@ enum class Notice {
 };
 
 /// `subject` is the name of the sheet or table, where there is one.
-using Notify = std::function<void(Notice notice, const QString& subject)>;
+using NoticeHandler = std::function<void(Notice notice, const QString& subject)>;
 
 } // namespace xlsx_write

@@ -35,7 +35,7 @@ QString withAllowedCharacters(const QString& name)
 
 } // namespace
 
-QString newSheetName(const QString& wanted, const QStringList& existing, const Notify& notify)
+QString newSheetName(const QString& wanted, const QStringList& existing, const NoticeHandler& notify)
 {
     const QString shortened = cut(wanted, maxSheetNameLength);
     const QString allowed = withAllowedCharacters(shortened);

@@ -5,6 +5,6 @@
 namespace xlsx_write {
 
 /// The name nearest to `wanted` that Excel accepts for a further sheet beside those named `existing`.
-QString newSheetName(const QString& wanted, const QStringList& existing, const Notify& notify);
+QString newSheetName(const QString& wanted, const QStringList& existing, const NoticeHandler& notify);
 
 } // namespace xlsx_write

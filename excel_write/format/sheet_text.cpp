@@ -54,7 +54,7 @@ bool givesNumbers(const FloatFormat& format)
 } // namespace
 
 SheetText::SheetText(ZipWriter& output, const WriteOptions& options, const OpenSheet& sheet, Hyperlinks& hyperlinks,
-                     const Notify& notify)
+                     const NoticeHandler& notify)
     : output_(output), columns_(options.columns), options_(options.cells), hyperlinks_(hyperlinks), notify_(notify),
       dateParser_(options_.dateFormat), date1904_(sheet.workbook.isDate1904()),
       floatsAreNumbers_(givesNumbers(options_.floatFormat)),
@@ -179,7 +179,7 @@ void SheetText::writeText(std::size_t column, Utf16View text, bool isFormula)
         return writeFormula(column, formula);
 
     if (const std::optional<LinkText> link = options_.urlTag ? parseLinkText(text) : std::nullopt) {
-        hyperlinks_.add(link->url, {column, row_});
+        hyperlinks_.add(link->url, {row_, column});
         return writeString(column, link->label, linkStyle_);
     }
     writeString(column, text);

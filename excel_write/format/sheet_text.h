@@ -15,7 +15,7 @@ class SheetText {
 public:
     /// All arguments must outlive this object.
     SheetText(ZipWriter& output, const WriteOptions& options, const OpenSheet& sheet, Hyperlinks& hyperlinks,
-              const Notify& notify);
+              const NoticeHandler& notify);
 
     void writeTitleRow();
     void writeRow(const OneRow& row);
@@ -45,7 +45,7 @@ private:
     const std::vector<Column>& columns_;
     const CellOptions& options_;
     Hyperlinks& hyperlinks_;
-    const Notify& notify_;
+    const NoticeHandler& notify_;
     DateParser dateParser_;
     bool date1904_;
     bool floatsAreNumbers_;

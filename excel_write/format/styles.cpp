@@ -122,7 +122,7 @@ std::string newStyles(const Dialect& dialect, int dateFormatExcel)
         R"(<tableStyles defaultTableStyle="TableStyleMedium2" defaultPivotStyle="PivotStyleMedium9"/></styleSheet>)");
 }
 
-MergedStyles mergeStyles(const std::string& xml, int dateFormatExcel, const Notify& notify)
+MergedStyles mergeStyles(const std::string& xml, int dateFormatExcel, const NoticeHandler& notify)
 {
     const std::optional<XmlElement> fonts = findElement(xml, "fonts");
     const std::optional<XmlElement> cellFormats = findElement(xml, "cellXfs");

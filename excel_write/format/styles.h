@@ -20,6 +20,6 @@ struct MergedStyles {
 };
 
 /// Adds the date and link formats to a styles part, unless an earlier run has.
-MergedStyles mergeStyles(const std::string& xml, int dateFormatExcel, const Notify& notify);
+MergedStyles mergeStyles(const std::string& xml, int dateFormatExcel, const NoticeHandler& notify);
 
 } // namespace xlsx_write

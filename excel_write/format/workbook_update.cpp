@@ -5,7 +5,7 @@
 #include "excel_write/format/new_package.h"
 #include "excel_write/format/sheet_name.h"
 #include "excel_write/format/sheet_splitter.h"
-#include "excel_write/format/tables.h"
+#include "excel_write/format/sheet_tail.h"
 
 namespace xlsx_write {
 
@@ -30,7 +30,7 @@ bool needsStyles(const WriteOptions& options)
 
 class WorkbookUpdate {
 public:
-    WorkbookUpdate(ZipReader& source, ZipWriter& output, const WriteOptions& options, const Notify& notify);
+    WorkbookUpdate(ZipReader& source, ZipWriter& output, const WriteOptions& options, const NoticeHandler& notify);
 
     OpenSheet open();
 
@@ -48,7 +48,7 @@ private:
     SourcePackage source_;
     ZipWriter& output_;
     const WriteOptions& options_;
-    const Notify& notify_;
+    const NoticeHandler& notify_;
 
     std::string workbookPart_;
     OpenSheet sheet_;
@@ -59,7 +59,8 @@ private:
     bool keepsOldContent_ = false;
 };
 
-WorkbookUpdate::WorkbookUpdate(ZipReader& source, ZipWriter& output, const WriteOptions& options, const Notify& notify)
+WorkbookUpdate::WorkbookUpdate(ZipReader& source, ZipWriter& output, const WriteOptions& options,
+                               const NoticeHandler& notify)
     : source_(source), output_(output), options_(options), notify_(notify),
       workbookPart_(findWorkbookPart(source_)), sheet_{.workbook =
                                                            WorkbookPart(source_.read(workbookPart_), workbookPart_),
@@ -213,7 +214,7 @@ void WorkbookUpdate::startSheet()
 
 } // namespace
 
-OpenSheet openExisting(ZipReader& source, ZipWriter& output, const WriteOptions& options, const Notify& notify)
+OpenSheet openExisting(ZipReader& source, ZipWriter& output, const WriteOptions& options, const NoticeHandler& notify)
 {
     return WorkbookUpdate(source, output, options, notify).open();
 }

@@ -1,11 +1,12 @@
 #include "excel_write/format/workbook_writer.h"
 
 #include "excel_write/format/new_package.h"
+#include "excel_write/format/sheet_tail.h"
 #include "excel_write/format/workbook_update.h"
 
 namespace xlsx_write {
 
-WorkbookWriter::WorkbookWriter(std::unique_ptr<ZipWriter> output, WriteOptions options, Notify notify)
+WorkbookWriter::WorkbookWriter(std::unique_ptr<ZipWriter> output, WriteOptions options, NoticeHandler notify)
     : output_(std::move(output)), options_(std::move(options)), notify_(std::move(notify))
 {
 }
@@ -43,6 +44,7 @@ Status WorkbookWriter::finish()
 {
     return attempt([&] {
         text_->flushBuffer();
+        unmergeWrittenCells(sheet_->frame, writtenCells());
         requireWritten(output_->write(hyperlinks_->writeHyperlinks(sheet_->frame.tail)));
         requireWritten(output_->closeEntry());
         writeWorkbook();
@@ -51,19 +53,27 @@ Status WorkbookWriter::finish()
     });
 }
 
-/// The range that the defined name covers.
-std::string WorkbookWriter::writtenCells() const
+CellRange WorkbookWriter::writtenCells() const
 {
-    const bool skipsTitleRow = options_.titleRow && !options_.rangeIncludesTitleRow;
-    const std::size_t lastColumn = std::max<std::size_t>(options_.columns.size(), 1) - 1;
-    return concat("$A$", std::to_string(sheet_->frame.firstRow + (skipsTitleRow ? 1 : 0)), ":$",
-                  columnLetters(lastColumn), "$", std::to_string(text_->lastRow()));
+    return {{sheet_->frame.firstRow, 0}, {text_->lastRow(), std::max<std::size_t>(options_.columns.size(), 1) - 1}};
+}
+
+/// What the defined name stands for.
+std::string WorkbookWriter::namedCells() const
+{
+    const auto absolute = [](const CellReference& cell) {
+        return concat("$", columnLetters(cell.column), "$", std::to_string(cell.row));
+    };
+    CellRange range = writtenCells();
+    if (options_.titleRow && !options_.rangeIncludesTitleRow)
+        ++range.first.row;
+    return concat(absolute(range.first), ":", absolute(range.last));
 }
 
 void WorkbookWriter::writeWorkbook()
 {
     if (!options_.rangeName.isEmpty())
-        sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, writtenCells());
+        sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, namedCells());
     requireWritten(output_->addEntry(sheet_->workbookEntry, sheet_->workbook.xml()));
 }
 

@@ -8,7 +8,7 @@ namespace xlsx_write {
 /// explains, nothing more may be called, and the file is not a workbook.
 class WorkbookWriter {
 public:
-    WorkbookWriter(std::unique_ptr<ZipWriter> output, WriteOptions options, Notify notify);
+    WorkbookWriter(std::unique_ptr<ZipWriter> output, WriteOptions options, NoticeHandler notify);
     Q_DISABLE_COPY_MOVE(WorkbookWriter)
 
     /// Starts a copy of `source`, or a new workbook when that is null. The source is not needed afterwards.
@@ -22,13 +22,14 @@ public:
 private:
     template <typename Step>
     Status attempt(Step step);
-    std::string writtenCells() const;
+    CellRange writtenCells() const;
+    std::string namedCells() const;
     void writeWorkbook();
     void writeSheetRels();
 
     std::unique_ptr<ZipWriter> output_;
     WriteOptions options_;
-    Notify notify_;
+    NoticeHandler notify_;
     std::optional<OpenSheet> sheet_;
     std::optional<Hyperlinks> hyperlinks_;
     std::optional<SheetText> text_;

@@ -203,6 +203,14 @@ TEST_F(WorkbookUpdate, ATableStaysAsLongAsItsHeaderDoes)
     EXPECT_THAT(sheetXml(), Not(HasSubstr("tablePart")));
 }
 
+TEST_F(WorkbookUpdate, OnlyMergedCellsThatWouldHideNewValuesAreSplit)
+{
+    makeBook("for cells in ('A1:B1', 'A2:A3', 'A4:B4', 'C3:D3', 'A5:A6'): sheet.merge_cells(cells)");
+    ASSERT_THAT(overwrite("startRow='3'"), Succeeded());
+    EXPECT_EQ(inspect("sheet['A3'].value, sorted(map(str, sheet.merged_cells))"),
+              "n ['A1:B1', 'A4:B4', 'A5:A6', 'C3:D3']");
+}
+
 TEST_F(WorkbookUpdate, AMissingSheetIsAnErrorUnlessItMayBeAdded)
 {
     const QString strictly = "mode='2' createIfNotExists='0' ";
@@ -258,6 +266,26 @@ TEST_F(WorkbookUpdate, ACopyOntoItsOwnSourceWorks)
     makeBook("sheet['A1'] = 'old'");
     EXPECT_THAT(write(oneRow, "K", "mode='3' fileNameSource='book.xlsx'"), Succeeded());
     EXPECT_EQ(inspect("[values(s) for s in book]"), "[[['old']], [['n'], [7]]]");
+}
+
+TEST_F(WorkbookUpdate, NeverUndoesWhatWasSavedDuringTheRun)
+{
+    makeBook("");
+    EXPECT_THAT(run({table(oneRow), writeExcel("mode='1' sheetName='A'"), writeExcel("mode='1' sheetName='B'")}),
+                FailedWith("it was changed during the run"));
+    EXPECT_EQ(inspect("book.sheetnames"), "['Data', 'A']");
+}
+
+TEST_F(WorkbookUpdate, ARenameThatKeepsFailingIsAnErrorAndLeavesTheNewWorkbook)
+{
+    // The second writer puts a folder where the first one's workbook is to go.
+    const RunResult result =
+        run({table(oneRow), writeExcel(), "<writeExcel fileNameDestination='book.xlsx/inner.xlsx' createDir='1'/>"});
+
+    EXPECT_THAT(result, FailedWith("ERROR: impossible to rename"));
+    EXPECT_EQ(QString::fromStdString(result.log).count("W WARNING: failed attempt to rename"), 5);
+    EXPECT_THAT(files(), testing::Contains(
+                             testing::Truly([](const QString& name) { return name.startsWith("book.xlsx_tmp_2_"); })));
 }
 
 TEST_F(WorkbookUpdate, AFailedWriteAStopOrAnEmptyInputLeavesTheWorkbookAsItWas)
