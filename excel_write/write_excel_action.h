@@ -20,6 +20,7 @@ public:
     ActionWriteExcel(const XMLNode& node, GlobalParameters* globals);
     ~ActionWriteExcel() override;
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 
