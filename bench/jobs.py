@@ -24,6 +24,9 @@ JOBS = [
     Job("read-xls", "<readExcelOld fileName='${data}/table.xls'/>", ("freexl",), 1.5),
 
     # Excel writer
+    Job("write-xlsx", "<writeExcel fileNameDestination='${out}/table.xlsx'/>", ("libxlsxwriter",), 0.95),
+    Job("write-xlsx-date", "<writeExcel fileNameDestination='${out}/table.xlsx' dateFormat='yyyyMMdd'>"
+        "<ToDate><c>day</c></ToDate></writeExcel>", ("libxlsxwriter",), 1.04, peer_job="write-xlsx"),
 
     # JSON and XML readers
 

@@ -5,6 +5,7 @@ They come from the examples' data and, when CORPUS_DIR is set, from that collect
 import hashlib
 import os
 import sys
+import zipfile
 from pathlib import Path
 
 MAX_SEED_BYTES = 65536
@@ -21,8 +22,20 @@ def files(*patterns):
     return (path.read_bytes() for path in paths(*patterns))
 
 
+def workbook_update_inputs():
+    """The parts that workbook_update_fuzzer.cpp lists, with a zero byte after each."""
+    parts = ["[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml",
+             "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels", "xl/tables/table1.xml"]
+    for path in paths("*.xlsx"):
+        if "damaged" not in path.parts:
+            with zipfile.ZipFile(path) as package:
+                yield b"".join((package.read(part) if part in package.namelist() else b"") + b"\0" for part in parts)
+
+
 # For each target, a function that yields its seeds.
 SEEDS = {
+    "compress": lambda: files("*.Z"),
+    "workbook_update": workbook_update_inputs,
     "parquet": lambda: files("*.parquet"),
 }
 
