@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "console_run.h"
+#include "heap.h"
 #include "panel_window.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ int report(const std::exception& error, int exitCode, const char* hint = "")
 
 int main(int argc, char** argv)
 {
+    preferHugePages();
     try {
         return execute(CommandLine::parse(QStringList(argv + 1, argv + argc)), argv);
     } catch (const UsageError& error) {
