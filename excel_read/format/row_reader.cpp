@@ -37,6 +37,27 @@ std::optional<ColumnSpan> spanOf(QStringView spans)
     return ColumnSpan{static_cast<int>(first), static_cast<int>(last)};
 }
 
+struct CellAttributes {
+    QStringView reference;
+    QStringView type;
+    QStringView style;
+};
+
+/// In one pass, since this is done for every cell.
+CellAttributes cellAttributesOf(const PartReader& part)
+{
+    CellAttributes found;
+    for (const TokenAttribute& attribute : part.attributes()) {
+        if (attribute.name == u"r")
+            found.reference = markup::trimBlanks(attribute.value);
+        else if (attribute.name == u"t")
+            found.type = markup::trimBlanks(attribute.value);
+        else if (attribute.name == u"s")
+            found.style = markup::trimBlanks(attribute.value);
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<ColumnSpan> rowColumnSpan(const SheetRow& row)
@@ -92,12 +113,11 @@ Status RowReader::readRow()
 Status RowReader::readCell()
 {
     const int following = row_.cells.empty() ? 1 : row_.cells.back().column + 1;
-    const QStringView reference = part_.attribute(u"r");
-    const QStringView type = part_.attribute(u"t");
+    const auto [reference, type, style] = cellAttributesOf(part_);
     SheetCell& cell = row_.cells.emplace_back();
     cell.column = reference.isEmpty() ? following : columnNumberFromLetters(reference);
     cell.type = cellTypeOf(type);
-    cell.style = wholeNumberOf(part_.attribute(u"s"), 0);
+    cell.style = wholeNumberOf(style, 0);
 
     if (cell.type == CellType::Unsupported)
         cell.text = bytesFromQString(texts_, {type.utf16(), static_cast<std::size_t>(type.size())});
