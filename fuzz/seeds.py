@@ -30,6 +30,13 @@ def workbook_update_inputs():
         if "damaged" not in path.parts:
             with zipfile.ZipFile(path) as package:
                 yield b"".join((package.read(part) if part in package.namelist() else b"") + b"\0" for part in parts)
+def workbook_parts():
+    names = ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml", "xl/styles.xml",
+             "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels"]
+    for path in paths("*.xlsx"):
+        if path.parent.name != "damaged":
+            package = zipfile.ZipFile(path)
+            yield b"\0" + b"\0".join(package.read(name) if name in package.namelist() else b"" for name in names)
 
 
 # For each target, a function that yields its seeds.
@@ -37,6 +44,8 @@ SEEDS = {
     "compress": lambda: files("*.Z"),
     "workbook_update": workbook_update_inputs,
     "parquet": lambda: files("*.parquet"),
+    "workbook": workbook_parts,
+    "xls": lambda: files("*.xls"),
 }
 
 if __name__ == "__main__":
