@@ -8,6 +8,7 @@ public:
     ActionReadExcel(const XMLNode& node, GlobalParameters* globals);
     ~ActionReadExcel() override;
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

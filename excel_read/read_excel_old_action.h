@@ -8,6 +8,7 @@ class ActionReadExcelOld final : public SheetAction {
 public:
     ActionReadExcelOld(const XMLNode& node, GlobalParameters* globals);
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

@@ -7,6 +7,7 @@ class ActionReadExcelSheets final : public WorkbookAction {
 public:
     ActionReadExcelSheets(const XMLNode& node, GlobalParameters* globals);
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

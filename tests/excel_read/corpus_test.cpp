@@ -1,6 +1,5 @@
 #include "tests/support/action_test.h"
 
-
 namespace {
 
 class ExcelCorpus : public ActionTest {

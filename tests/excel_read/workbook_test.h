@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/action_test.h"
+#include "tests/support/panel_test.h"
 
 #include <QMap>
 
@@ -23,7 +23,7 @@ Parts partsOf(const QList<Sheet>& sheets);
 /// Likewise for one sheet with this content of sheetData.
 Parts partsWithRows(const QString& rows);
 
-class WorkbookTest : public ActionTest {
+class WorkbookTest : public PanelTest {
 protected:
     void writePackage(const QString& name, const Parts& parts) const;
     /// An .xls file, or a package for every other name.
