@@ -22,21 +22,23 @@ def files(*patterns):
     return (path.read_bytes() for path in paths(*patterns))
 
 
-def workbook_update_inputs():
-    """The parts that workbook_update_fuzzer.cpp lists, with a zero byte after each."""
-    parts = ["[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml",
-             "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels", "xl/tables/table1.xml"]
+def workbook_parts(*parts):
+    """These parts of each sound workbook, with a zero byte after each."""
     for path in paths("*.xlsx"):
         if "damaged" not in path.parts:
             with zipfile.ZipFile(path) as package:
                 yield b"".join((package.read(part) if part in package.namelist() else b"") + b"\0" for part in parts)
-def workbook_parts():
-    names = ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml", "xl/styles.xml",
-             "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels"]
-    for path in paths("*.xlsx"):
-        if path.parent.name != "damaged":
-            package = zipfile.ZipFile(path)
-            yield b"\0" + b"\0".join(package.read(name) if name in package.namelist() else b"" for name in names)
+
+
+def workbook_update_inputs():
+    return workbook_parts("[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml",
+                          "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels", "xl/tables/table1.xml")
+
+
+def workbook_inputs():
+    parts = workbook_parts("xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml", "xl/styles.xml",
+                           "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels")
+    return (b"\0" + joined for joined in parts)  # the first byte holds the options
 
 
 # For each target, a function that yields its seeds.
@@ -44,7 +46,7 @@ SEEDS = {
     "compress": lambda: files("*.Z"),
     "workbook_update": workbook_update_inputs,
     "parquet": lambda: files("*.parquet"),
-    "workbook": workbook_parts,
+    "workbook": workbook_inputs,
     "xls": lambda: files("*.xls"),
 }
 
