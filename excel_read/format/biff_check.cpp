@@ -114,23 +114,32 @@ public:
     /// The record overruns when it does not finish the string that is open.
     void continueWith(Fields& record)
     {
+        // After passing over the rest of a trailer, FreeXL reads a string without looking whether one follows.
+        const bool needsString = owedCharacters_ == 0 && owedTrailerBytes_ > 0 && stringsLeft_ > 0;
         if (owedCharacters_ > 0)
             record.takeBytes(owedCharacters_ * StringHeader::bytesPerCharacter(record.take<Byte>()));
         if (stringsLeft_ > 0)
             record.takeBytes(owedTrailerBytes_);
         owedCharacters_ = owedTrailerBytes_ = 0;
+        if (needsString)
+            takeString(record);
         takeStrings(record);
     }
 
 private:
     void takeStrings(Fields& record)
     {
-        for (; stringsLeft_ > 0 && record.left() > 0; --stringsLeft_) {
-            const StringHeader header(record);
-            const std::size_t width = StringHeader::bytesPerCharacter(header.flags);
-            owedCharacters_ = (record.takeUpTo(header.textBytes()) + width - 1) / width;
-            owedTrailerBytes_ = record.takeUpTo(header.trailerBytes);
-        }
+        while (stringsLeft_ > 0 && record.left() > 0)
+            takeString(record);
+    }
+
+    void takeString(Fields& record)
+    {
+        const StringHeader header(record);
+        const std::size_t width = StringHeader::bytesPerCharacter(header.flags);
+        owedCharacters_ = (record.takeUpTo(header.textBytes()) + width - 1) / width;
+        owedTrailerBytes_ = record.takeUpTo(header.trailerBytes);
+        --stringsLeft_;
     }
 
     std::uint32_t stringsLeft_ = 0;
