@@ -74,6 +74,12 @@ protected:
         return {action.element};
     }
 
+    void expectNoTemporaryFile() const
+    {
+        for (const QString& name : files())
+            EXPECT_THAT(name.toLower().toStdString(), Not(HasSubstr("_tmp"))) << "left behind";
+    }
+
     /// The files that the case's action made, with those of its input left out.
     QStringList outputs() const
     {
@@ -127,8 +133,16 @@ TEST_P(EveryAction, StopsInTheMiddleAndLeavesNoTemporaryFile)
     const RunResult result = run(graph(sampleTable), {.stopAfterRows = 1});
     EXPECT_EQ(result.exitCode, static_cast<int>(RunOutcome::Stopped)) << result;
     EXPECT_EQ(result.rows.size(), 1);
-    for (const QString& name : files())
-        EXPECT_THAT(name.toStdString(), Not(HasSubstr("TMP"))) << "left behind";
+    expectNoTemporaryFile();
+}
+
+/// As when the disk is full: whichever write fails, the run ends with an error and leaves no temporary file.
+TEST_P(EveryAction, FailsWheneverAWriteFails)
+{
+    if (!isWriter(GetParam()))
+        GTEST_SKIP() << "writes nothing";
+    const QStringList elements = graph(sampleTable);
+    EXPECT_GT(failEveryWrite(elements, {}, [this] { expectNoTemporaryFile(); }), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EveryAction, testing::ValuesIn(actions),
