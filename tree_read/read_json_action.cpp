@@ -92,6 +92,11 @@ void ActionReadJSON::addFieldsFromPins(std::vector<std::vector<ReadField>>& merg
     }
 }
 
+ExploreOptions ActionReadJSON::exploreOptions() const
+{
+    return {.levelPath = levels.front().initialPath, .structureCount = autoFillNRows, .oneJSONPerRow = oneJSONPerRow};
+}
+
 std::size_t ActionReadJSON::workingSize(int levelColumns) const
 {
     const std::size_t wanted = std::min<std::size_t>(10 * static_cast<std::size_t>(levelColumns), maxWorkingSize);
@@ -116,6 +121,8 @@ Status ActionReadJSON::positionSource()
     TokenizerError error;
     if (tokenizer_.goToPath(path, true, &error))
         return Status::Ok;
+    if (error.code == ParseCode::NoData) // an empty document
+        return Status::Failed;
     if (error.code != ParseCode::Ok && failed(reportStructureError(error)))
         return Status::Failed;
     MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + path + "' inside file '" + sourceName() + "'\n");
@@ -180,8 +187,10 @@ Status ActionReadJSON::reportStructureError(const TokenizerError& error)
 {
     ++structureCount_;
     const qint64 line = fromInputPin == SourceMode::ColumnText ? structureCount_ : error.line;
+    // Where XML tolerates an element left open, JSON does not.
+    const ParseCode code = error.code == ParseCode::UnmatchedEndTag ? ParseCode::UnclosedElement : error.code;
     const QString text = QString("JSON structure error '%1' in file '%3' at line %2\n")
-                             .arg(tokenizerErrorText(error.code), QString::number(line), sourceName());
+                             .arg(tokenizerErrorText(code), QString::number(line), sourceName());
     if (!ignoreErrors)
         return fail("ERROR: " + text);
     const WarningCap::Turn turn = structureWarnings_.next();

@@ -28,6 +28,8 @@ private:
     SubtreeBuilder& builder() override { return builder_; }
     QString missingColumnMessage() const override;
     void addFieldsFromPins(std::vector<std::vector<tree_read::ReadField>>& merged) override;
+    QString formatName() const override { return QStringLiteral("JSON"); }
+    tree_read::ExploreOptions exploreOptions() const override;
     std::size_t workingSize(int levelColumns) const override;
     void prepareSource(CompressedFileReader* reader) override;
     Status positionSource() override;

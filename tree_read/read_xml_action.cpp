@@ -1,5 +1,7 @@
 #include "tree_read/read_xml_action.h"
 
+#include "tree_read/format/structure_explorer.h"
+
 #include <varnoque/main_ui.h>
 
 using namespace tree_read;
@@ -21,17 +23,6 @@ const ActionInfo info{
 constexpr int defaultBufferSize = 10;
 constexpr std::size_t maxColumnsSize = 0x600000;
 constexpr std::size_t mebibyte = 0x100000;
-
-/// A tbody step is dropped from every path: HTML parsers add the element where a page left it out.
-QString withoutTbody(QString path)
-{
-    path.replace(QStringLiteral("/tbody/"), QStringLiteral("/"), Qt::CaseInsensitive);
-    if (path.endsWith(u"/tbody", Qt::CaseInsensitive))
-        path.chop(6);
-    if (path.startsWith(u"tbody/", Qt::CaseInsensitive))
-        path.remove(0, 6);
-    return path;
-}
 
 } // namespace
 
@@ -121,6 +112,16 @@ Status ActionReadXML::compilePath(const QString& path, QString& compiled)
         return fail("ReadXML error: [0] indexes are forbidden when using 1-based-indexes");
     }
     return Status::Ok;
+}
+
+ExploreOptions ActionReadXML::exploreOptions() const
+{
+    return {.levelPath = levels.front().initialPath,
+            .tagName = levels.front().subtagName,
+            .structureCount = autoFillNRows,
+            .noAttributes = addOnlyText,
+            .zeroBased = zeroBased,
+            .presenceFlags = getTagPresenceFlag};
 }
 
 std::size_t ActionReadXML::workingSize(int levelColumns) const

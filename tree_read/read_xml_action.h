@@ -43,6 +43,8 @@ private:
     bool zeroBasedPaths() const override { return zeroBased; }
     tree_read::TagNameForm tagNameForm() const override;
     Status compilePath(const QString& path, QString& compiled) override;
+    QString formatName() const override { return QStringLiteral("XML"); }
+    tree_read::ExploreOptions exploreOptions() const override;
     std::size_t workingSize(int levelColumns) const override;
     void prepareSource(CompressedFileReader* reader) override;
     Status positionSource() override;

@@ -247,3 +247,43 @@ void TreeReaderAction::startDocument(CompressedFileReader* reader)
     prepareSource(reader);
     tokenizer().reset();
 }
+
+TreeReaderAction::Exploration TreeReaderAction::exploreFirstFile()
+{
+    constexpr int maxCutNotices = 5;
+    Exploration result;
+    files_ = InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::MissingFile);
+    reader_ = std::make_unique<CompressedFileReader>(globals(), currentFileName(), false);
+    if (!reader_->isOpen()) {
+        result.failed = true;
+        result.notices.push_back({"Error", QString("Error: The %1 file '%2' does not exists").arg(format_, fileName)});
+        endRun();
+        return result;
+    }
+    const std::size_t size = workingSize(static_cast<int>(levels.front().fields.size()));
+    static_cast<void>(tokenizer().setCapacity(3 * size));
+    builder().setBlockSize(size);
+    startDocument(reader_.get());
+
+    const ExploreOptions options = exploreOptions();
+    const ExploreOutcome outcome = exploreStructurePaths(tokenizer(), builder(), options);
+    const QString file = currentFileName();
+    for (int i = 0; i < std::min(outcome.cutStructures, maxCutNotices); ++i) {
+        result.notices.push_back(
+            {"Warning",
+             QString("WARNING: %1 structure error 'DOM Max Memory Reached' in file '%2'\n").arg(formatName(), file)});
+    }
+    if (outcome.failure == ExploreOutcome::Failure::PathNotFound) {
+        result.notices.push_back(
+            {"Error", "Warning: can't find path '" + options.levelPath + "' inside file '" + file + "'\n"});
+    } else if (outcome.failure == ExploreOutcome::Failure::StructureError) {
+        result.notices.push_back({"Error", QString("ERROR: %3 structure error '%1' in file '%4' at line %2\n")
+                                               .arg(tokenizerErrorText(outcome.error.code),
+                                                    QString::number(outcome.error.line), formatName(), file)});
+    }
+    result.failed = outcome.failure != ExploreOutcome::Failure::None;
+    if (!result.failed)
+        result.paths = outcome.paths;
+    endRun();
+    return result;
+}

@@ -5,6 +5,7 @@
 #include "common/actions/warning_cap.h"
 #include "common/input/compressed_file_reader.h"
 #include "tree_read/format/level_engine.h"
+#include "tree_read/format/structure_explorer.h"
 #include "tree_read/read_level.h"
 #include "tree_read/source_inputs.h"
 
@@ -34,6 +35,20 @@ public:
     QString sourceName() const;
     bool isZeroBased() const { return zeroBasedPaths(); }
 
+    /// What the user is to be told, in a message box of its own.
+    struct Notice {
+        QString title;
+        QString text;
+    };
+    struct Exploration {
+        bool failed = false;
+        QStringList paths; ///< the proposed fields of the first level
+        std::vector<Notice> notices;
+    };
+    /// Proposes fields for the first level from the first structures of the first file, for Auto Fill-In. Not
+    /// during a run.
+    Exploration exploreFirstFile();
+
 protected:
     /// How the documents of a run are read. `format` names them in messages: "json", "xml".
     TreeReaderAction(const XMLNode& node, GlobalParameters* globals, const ActionInfo& info, QString format);
@@ -51,6 +66,9 @@ protected:
     virtual Status compilePath(const QString& path, QString& compiled);
     /// Adds the fields that come from elsewhere than the parameters to the merged fields of the levels.
     virtual void addFieldsFromPins(std::vector<std::vector<tree_read::ReadField>>&) {}
+    /// "JSON" or "XML", as the explorer's messages call the format.
+    virtual QString formatName() const = 0;
+    virtual tree_read::ExploreOptions exploreOptions() const = 0;
     /// The run's working size in bytes, from the number of level columns.
     virtual std::size_t workingSize(int levelColumns) const = 0;
 

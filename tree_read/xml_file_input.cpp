@@ -38,7 +38,11 @@ std::int64_t XMLFileInput::read(void* buffer, std::size_t maxBytes)
     if (state_ == State::Failed || reader_ == nullptr)
         return -1;
     if (state_ == State::Closed) {
-        if (!refill() || !openDecoder())
+        if (!refill())
+            return fail();
+        if (pending_.empty()) // an empty file is an empty document
+            return 0;
+        if (!openDecoder())
             return fail();
         state_ = State::Started;
     }
