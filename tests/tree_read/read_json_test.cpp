@@ -146,8 +146,10 @@ TEST_F(ReadJSON, ReportsMissingFiles)
     EXPECT_THAT(run({readJSON("fileName='none*.json'", levels)}),
                 FailedWith("Error: The json file '" + path("none*.json").toStdString() + "' does not exists"));
     writeFile("b.json", R"({"v": 2})");
-    const RunResult skipped = run({readJSON("fileName='a.json' abortIfMissing='0'", levels)});
-    EXPECT_THAT(skipped, WarnedWith("Warning: The json file '" + path("a.json").toStdString() + "' does not exists"));
+    const RunResult skipped = run({readJSON("fileName='a.json' abortIfMissing='0' timeOut='1'", levels)});
+    EXPECT_THAT(skipped, WarnedWith("Warning: cannot read file '" + path("a.json").toStdString() +
+                                    "': Attempting again...\nW Warning: The json file '" +
+                                    path("a.json").toStdString() + "' does not exists"));
 }
 
 TEST_F(ReadJSON, TakesFurtherFieldsFromTheSecondPin)
