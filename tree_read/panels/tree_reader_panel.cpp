@@ -27,11 +27,15 @@ TreeReaderPanel::TreeReaderPanel(QWidget* parent, TreeReaderAction& action, Read
 {
 }
 
-/// An open editor would otherwise commit as it loses the focus, when only the QWidget is left of this panel.
+/// An open editor would otherwise commit as it loses the focus, and the tables would ask their models for columns,
+/// when only the QWidget is left of this panel.
 TreeReaderPanel::~TreeReaderPanel()
 {
-    if (tabWidget_ != nullptr)
-        commitLevelEdits();
+    if (tabWidget_ == nullptr)
+        return;
+    commitLevelEdits();
+    while (tabWidget_->count() > 0)
+        delete tabWidget_->widget(0);
 }
 
 void TreeReaderPanel::commitEdits()
@@ -156,6 +160,7 @@ void TreeReaderPanel::on_pbRemoveLevel_clicked()
         levelTab(levelIndex)->showLevel(levelIndex);
         tabWidget_->setTabText(levelIndex, levelTitle(levelIndex));
     }
+    tabWidget_->setCurrentIndex(std::min(removed, levelCount() - 1));
     fieldsChanged(-1);
     notify();
 }
