@@ -91,6 +91,27 @@ TEST_F(ReadXML, ReadsEveryEncoding)
                 FailedWith("Invalid character encoding (BOGUS) for file '" + path("short.xml").toStdString() + "'."));
 }
 
+TEST_F(ReadXML, ReadsCharactersAcrossTheEndsOfItsWindow)
+{
+    constexpr std::size_t window = 1 << 20;
+    const std::string head = "<r><v>";
+    for (const std::size_t shift : {0, 1, 2, 3}) {
+        // The first byte of a three-byte character lies this far before the end of the first window.
+        const std::string filler(window - head.size() - shift - 1, 'a');
+        const std::string text = head + filler + "\u20ac" + "</v></r>";
+        writeFile("in.xml", text);
+        const RunResult result = run({readXML("fileName='in.xml' bufferSize='1' encoding='UTF-8'", {level("r", {"v="})})});
+        ASSERT_EQ(result.rows.size(), 1U) << shift;
+        EXPECT_TRUE(result.rows[0][0].endsWith(QString::fromStdString("a\u20ac"))) << shift;
+        EXPECT_EQ(result.rows[0][0].size(), filler.size() + 1) << shift;
+    }
+    const QString wide = QString::fromStdString(head) + QString(window / 2, 'b') + "</v></r>";
+    writeFile("wide.xml", "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2));
+    const RunResult result = run({readXML("fileName='wide.xml' bufferSize='1'", {level("r", {"v="})})});
+    ASSERT_EQ(result.rows.size(), 1U);
+    EXPECT_EQ(result.rows[0][0].size(), window / 2);
+}
+
 TEST_F(ReadXML, DropsOrRefusesInvalidBytes)
 {
     // The last bytes of a file follow the same rule as the others.
