@@ -119,7 +119,7 @@ def run_reader(varnoque, path, top, fields, folder):
     entries = "".join(f"<e name='c{i}' path={quoteattr(field)}/>" for i, field in enumerate(fields))
     graph = os.path.join(folder, "graph.xml")
     with open(graph, "w", encoding="utf-8") as out:
-        out.write(f"<graph><readXML idx='1' fileName={quoteattr(path)} ignoreUnknownEntities='1'>"
+        out.write(f"<graph><readXML idx='1' fileName={quoteattr(path)}>"
                   f"<Level initialPath={quoteattr(top)}>{entries}</Level></readXML>"
                   "<writeCSV idx='2' from='1' fileName='-'/></graph>")
     return subprocess.run([varnoque, "run", graph], capture_output=True, timeout=120)
