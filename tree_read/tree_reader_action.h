@@ -33,7 +33,6 @@ public:
 
     /// The file being read, or "-" for the text of a column.
     QString sourceName() const;
-    bool isZeroBased() const { return zeroBasedPaths(); }
 
     /// What the user is to be told, in a message box of its own.
     struct Notice {
