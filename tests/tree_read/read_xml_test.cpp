@@ -100,7 +100,8 @@ TEST_F(ReadXML, ReadsCharactersAcrossTheEndsOfItsWindow)
         const std::string filler(window - head.size() - shift - 1, 'a');
         const std::string text = head + filler + "\u20ac" + "</v></r>";
         writeFile("in.xml", text);
-        const RunResult result = run({readXML("fileName='in.xml' bufferSize='1' encoding='UTF-8'", {level("r", {"v="})})});
+        const RunResult result =
+            run({readXML("fileName='in.xml' bufferSize='1' encoding='UTF-8'", {level("r", {"v="})})});
         ASSERT_EQ(result.rows.size(), 1U) << shift;
         EXPECT_TRUE(result.rows[0][0].endsWith(QString::fromStdString("a\u20ac"))) << shift;
         EXPECT_EQ(result.rows[0][0].size(), filler.size() + 1) << shift;
