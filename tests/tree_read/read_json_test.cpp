@@ -36,6 +36,11 @@ TEST_F(ReadJSON, GivesEveryCombinationOfThreeLevels)
                             "1,Ann,B,b1\n"
                             "2,Bob,C,\n"
                             "3,Cy,,\n");
+
+    // A second run of the same action gives the same rows.
+    const auto graph = load({readJSON("fileName='in.json'", levels)});
+    EXPECT_EQ(run(*graph).rows, result.rows);
+    EXPECT_EQ(run(*graph).rows, result.rows);
 }
 
 TEST_F(ReadJSON, TakesTheElementsAtTheFirstPath)

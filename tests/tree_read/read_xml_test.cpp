@@ -46,6 +46,11 @@ TEST_F(ReadXML, GivesEveryCombinationOfThreeLevels)
                                 "\n"
                                 "order,3,Cy,,,,," +
                                 file + "\n");
+
+    const auto graph = load({readXML("fileName='in.xml' outputSubTags='1'", levels)});
+    const Rows first = run(*graph).rows;
+    EXPECT_EQ(first.size(), 5);
+    EXPECT_EQ(run(*graph).rows, first);
 }
 
 TEST_F(ReadXML, SelectsValuesByPath)
