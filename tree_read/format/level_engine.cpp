@@ -50,6 +50,8 @@ void LevelEngine::start(DomNode element, Cell* cells)
 
 bool LevelEngine::advance(Cell* cells)
 {
+    if (depth_ == 0)
+        return false;
     Level* level = &levels_[depth_];
     while (level->nextIndex >= level->container.nChildNode()) {
         fillMissing(*level, cells);
