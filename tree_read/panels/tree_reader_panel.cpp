@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int sourceListWidth = 24; // in units of MainUI::pixelSize
+// In units of MainUI::pixelSize.
+constexpr int sourceListWidth = 24;
+constexpr int heightForSomeFields = 40;
 
 QString levelTitle(int levelIndex)
 {
@@ -36,6 +38,11 @@ TreeReaderPanel::~TreeReaderPanel()
     commitLevelEdits();
     while (tabWidget_->count() > 0)
         delete tabWidget_->widget(0);
+}
+
+QSize TreeReaderPanel::sizeHint() const
+{
+    return ActionPanel::sizeHint().expandedTo({0, heightForSomeFields * MainUI::pixelSize()});
 }
 
 void TreeReaderPanel::commitEdits()

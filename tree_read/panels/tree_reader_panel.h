@@ -24,6 +24,7 @@ class TreeReaderPanel : public ActionPanel {
 public:
     ~TreeReaderPanel() override;
 
+    QSize sizeHint() const override;
     void commitEdits() override;
     void refreshDisplayOfProperties() override;
 
