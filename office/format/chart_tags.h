@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace office {
+
+enum class Axis { X, Y, Z, ErrorPlus, ErrorMinus };
+inline constexpr int axisCount = 5;
+inline constexpr int chartTypeCount = 15;
+
+/// The elements of one kind of chart: the chart-type element, then one element per axis; empty where the type has
+/// no such axis.
+struct ChartType {
+    std::string_view start;
+    std::string_view end;
+    std::array<std::pair<std::string_view, std::string_view>, axisCount> axes;
+
+    bool has(int axis) const { return !axes[static_cast<std::size_t>(axis)].first.empty(); }
+};
+
+extern const std::array<ChartType, chartTypeCount> chartTypeTable;
+
+/// The folder of the package that holds the charts, chosen by the template's extension; empty for another one.
+std::string chartFolderForTemplate(const QString& templateName);
+
+/// A series of a chart that "[[OrskData name]]" marks, and the columns that fill its axes.
+struct ChartTag {
+    struct Span {
+        std::size_t start = 0; ///< of the axis element's start tag in the part
+        std::size_t end = 0;   ///< just past its end tag; 0: not found
+    };
+
+    std::string part;
+    QString name;
+    int type = 0;
+    std::size_t tagOffset = 0;
+    std::size_t tagLength = 0;
+    std::array<Span, axisCount> spans{};
+    std::array<bool, axisCount> numeric{false, true, true, true, true};
+    std::array<QString, axisCount> column;
+    /// -1: the chart has no such axis.
+    std::array<int, axisCount> pinIdx{-1, -1, -1, -1, -1};
+    std::array<std::vector<std::string>, axisCount> values;
+    /// -1: not bound in this run.
+    std::array<int, axisCount> columnIndex{-1, -1, -1, -1, -1};
+
+    /// The bound axis that starts first at or after `position`, or -1.
+    int nextAxisPosition(std::size_t position) const;
+    /// The axis element that takes the place of axis `axis`: the collected values, as literals.
+    std::string literalCache(int axis) const;
+};
+
+/// Whether a text counts as a number in a chart: a digit other than a leading zero must follow an optional sign.
+bool isNotNumber(std::string_view text);
+
+/// Finds the tags of one chart part and appends them; a tag that cannot be used is reported with its text and
+/// "chart type" or "y-Axis".
+void scanChartPart(const std::string& partName, std::string_view part, std::vector<ChartTag>& tags,
+                   const std::function<void(const char* problem, const QString& tagText)>& dropped);
+
+} // namespace office
