@@ -38,8 +38,7 @@ std::string cellText(const OneRow& row, int column)
 
 } // namespace
 
-ActionWriteDoc::ActionWriteDoc(const XMLNode& node, GlobalParameters* globals)
-    : PluginAction(node, globals, actionInfo)
+ActionWriteDoc::ActionWriteDoc(const XMLNode& node, GlobalParameters* globals) : PluginAction(node, globals, actionInfo)
 {
     ParameterExchange parameters = ParameterExchange::loading(node, globals);
     parameters.value("output", outputColumn, "wordFile");
@@ -140,8 +139,7 @@ ActionWriteDoc::Document ActionWriteDoc::describeDocument(const OneRow& row, Doc
     Document document{.kind = kind};
     for (const int column : columns_->text) {
         const std::string value = cellText(row, column);
-        document.textValues.push_back(
-            textElementValue(value, kind, {.processCR = processCR, .processLF = processLF}));
+        document.textValues.push_back(textElementValue(value, kind, {.processCR = processCR, .processLF = processLF}));
         document.plainValues.push_back(plainValue(value));
     }
     for (const int column : columns_->image) {
@@ -178,16 +176,17 @@ Status ActionWriteDoc::writeDocument(const OneRow& row)
             const std::optional<std::string> text = copy.rewrite(entry);
             if (!text)
                 return failure();
-            const Status written = textPart       ? rewriteText(copy, *text, document)
-                                   : relationships ? rewriteImages(copy, *text, document)
-                                                   : [&] {
-                                                         QStringList extensions;
-                                                         for (const QString& file : document.imageFiles)
-                                                             extensions.append(imageExtension(file));
-                                                         const std::optional<std::string> types =
-                                                             addContentTypes(*text, inlineImg ? extensions : QStringList());
-                                                         return copy.write(types ? *types : *text);
-                                                     }();
+            const Status written = textPart ? rewriteText(copy, *text, document)
+                                   : relationships
+                                       ? rewriteImages(copy, *text, document)
+                                       : [&] {
+                                             QStringList extensions;
+                                             for (const QString& file : document.imageFiles)
+                                                 extensions.append(imageExtension(file));
+                                             const std::optional<std::string> types =
+                                                 addContentTypes(*text, inlineImg ? extensions : QStringList());
+                                             return copy.write(types ? *types : *text);
+                                         }();
             if (failed(written) || failed(copy.closeEntry()))
                 return failure();
         } else if (failed(copy.copy(entry))) {

@@ -133,8 +133,8 @@ RowResult ActionWriteDocTable::nextRow()
         for (int earlier = 0; earlier < pin; ++earlier) {
             if (markers[earlier].markerName == name) {
                 reportError(QString("ERROR : Marker '%1' on pin %2 already exists. All markers must be different.\n")
-                                  .arg(name)
-                                  .arg(pin));
+                                .arg(name)
+                                .arg(pin));
                 return RowResult::Finished;
             }
         }

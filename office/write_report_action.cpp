@@ -83,8 +83,8 @@ bool stillInPlace(std::string_view part, const ChartTag& tag)
     const ChartType& type = chartTypeTable[static_cast<std::size_t>(tag.type)];
     for (int axis = 0; axis < axisCount; ++axis) {
         const ChartTag::Span& span = tag.spans[static_cast<std::size_t>(axis)];
-        if (span.end != 0 &&
-            (span.end > part.size() || !part.substr(span.start).starts_with(type.axes[static_cast<std::size_t>(axis)].first)))
+        if (span.end != 0 && (span.end > part.size() ||
+                              !part.substr(span.start).starts_with(type.axes[static_cast<std::size_t>(axis)].first)))
             return false;
     }
     return true;
@@ -153,9 +153,9 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
 {
     const std::string folder = chartFolderForTemplate(path);
     if (folder.empty()) {
-        MainUI::addLog(LogLevel::Error,
-                       QString("\nERROR: template file %1 has unknown extention type (not .xlsx, .pptx, .docx).\n")
-                           .arg(path));
+        MainUI::addLog(
+            LogLevel::Error,
+            QString("\nERROR: template file %1 has unknown extention type (not .xlsx, .pptx, .docx).\n").arg(path));
         return true;
     }
     const std::unique_ptr<ZipReader> package = ZipReader::open(globals(), path);
@@ -175,17 +175,16 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
             continue;
         const std::optional<std::string> part = readZipEntry(*package, entry);
         if (!part) {
-            MainUI::addLog(LogLevel::Error,
-                           QString("\nERROR: cannot open file '%1' in the zipfile for read")
-                               .arg(QString::fromStdString(entry.name)));
+            MainUI::addLog(LogLevel::Error, QString("\nERROR: cannot open file '%1' in the zipfile for read")
+                                                .arg(QString::fromStdString(entry.name)));
             return true;
         }
         scanChartPart(entry.name, *part, found, dropped);
     }
     if (found.empty())
-        MainUI::addLog(LogLevel::Warning,
-                       QString("\nwarning: couldn't find any tag to replace ([[OrskData <reference>]]) in file %1")
-                           .arg(path));
+        MainUI::addLog(
+            LogLevel::Warning,
+            QString("\nwarning: couldn't find any tag to replace ([[OrskData <reference>]]) in file %1").arg(path));
     return false;
 }
 
@@ -202,8 +201,7 @@ bool ActionWriteReport::checkTags(std::vector<ChartTag>& scanned, const std::vec
             allKnown = false;
             if (report)
                 MainUI::addLog(LogLevel::Error, "\nERROR: The template file '" + templateName +
-                                                    "' contains a new un-initialized tag named '" + tag->name +
-                                                    "'\n");
+                                                    "' contains a new un-initialized tag named '" + tag->name + "'\n");
             continue;
         }
         tag->column = known->second->column;
@@ -305,7 +303,8 @@ Status ActionWriteReport::takeRow(int pin, const OneRow& row)
             const std::string_view text = utf16ToUtf8(row.col(tag.columnIndex[index], number), scratch_);
             const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
             const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-            tag.values[index].emplace_back(first == text.npos ? std::string_view() : text.substr(first, last - first + 1));
+            tag.values[index].emplace_back(first == text.npos ? std::string_view()
+                                                              : text.substr(first, last - first + 1));
         }
     }
     return Status::Ok;

@@ -43,9 +43,9 @@ struct ChartCursor {
 std::size_t findCaseInsensitive(std::string_view text, std::string_view lowerNeedle, std::size_t from)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                                   lowerNeedle.begin(), lowerNeedle.end(),
-                                   [&](char a, char b) { return lower(a) == b; });
+    const auto found =
+        std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
+                    lowerNeedle.begin(), lowerNeedle.end(), [&](char a, char b) { return lower(a) == b; });
     return found == text.end() ? none : static_cast<std::size_t>(found - text.begin());
 }
 
@@ -66,8 +66,8 @@ bool findEnclosingChart(std::string_view part, const ChartType& type, std::size_
 
 enum class Located { NotInType, NotFound, Found };
 
-Located locateAxisReference(std::string_view part, const ChartType& type, int axis, std::size_t from,
-                            std::size_t limit, ChartTag& tag)
+Located locateAxisReference(std::string_view part, const ChartType& type, int axis, std::size_t from, std::size_t limit,
+                            ChartTag& tag)
 {
     const auto& [start, end] = type.axes[static_cast<std::size_t>(axis)];
     if (start.empty())
@@ -93,7 +93,8 @@ Located locateAxisReference(std::string_view part, const ChartType& type, int ax
 }
 
 /// The type of the innermost chart element around the tag, if any.
-std::optional<int> chartTypeAt(std::string_view part, std::size_t position, std::array<ChartCursor, chartTypeCount>& cursors)
+std::optional<int> chartTypeAt(std::string_view part, std::size_t position,
+                               std::array<ChartCursor, chartTypeCount>& cursors)
 {
     for (int type = 0; type < chartTypeCount; ++type) {
         if (findEnclosingChart(part, chartTypeTable[static_cast<std::size_t>(type)], position,
@@ -176,7 +177,8 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
                 tag.numeric[static_cast<std::size_t>(Axis::ErrorPlus)] = true;
                 tag.numeric[static_cast<std::size_t>(Axis::ErrorMinus)] = true;
                 for (int axis = 0; axis < axisCount; ++axis)
-                    tag.pinIdx[static_cast<std::size_t>(axis)] = found[static_cast<std::size_t>(axis)] == Located::Found ? 0 : -1;
+                    tag.pinIdx[static_cast<std::size_t>(axis)] =
+                        found[static_cast<std::size_t>(axis)] == Located::Found ? 0 : -1;
                 tags.push_back(std::move(tag));
             }
         }

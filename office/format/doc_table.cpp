@@ -42,8 +42,8 @@ std::optional<std::vector<OpenElement>> openElementsAt(std::string_view part, st
 bool isParagraphStart(std::string_view part, std::size_t at)
 {
     const std::size_t next = at + 4;
-    return next < part.size() && (part[next] == '>' || part[next] == ' ' || part[next] == '\t' || part[next] == '\n' ||
-                                  part[next] == '\r');
+    return next < part.size() &&
+           (part[next] == '>' || part[next] == ' ' || part[next] == '\t' || part[next] == '\n' || part[next] == '\r');
 }
 
 /// The first child of an element, when it is its properties element: pPr of a paragraph, rPr of a run.
@@ -84,22 +84,25 @@ std::string startTagWithout(const XmlTag& tag, std::initializer_list<std::string
 
 std::string preservingTextTag(const XmlTag& tag)
 {
-    return tag.rawAttribute("xml:space") ? std::string(tag.text) : startTagWithout(tag, {}).insert(tag.name.size() + 1, " xml:space=\"preserve\"");
+    return tag.rawAttribute("xml:space")
+               ? std::string(tag.text)
+               : startTagWithout(tag, {}).insert(tag.name.size() + 1, " xml:space=\"preserve\"");
 }
 
 /// Whether anything shows in the paragraph before the marker: text, or an element other than runs, properties and
 /// bookmarks.
 bool showsSomething(std::string_view part, std::size_t from, std::size_t position)
 {
-    static constexpr std::string_view invisible[] = {"p", "r", "t", "proofErr", "bookmarkStart", "bookmarkEnd",
-                                                     "lastRenderedPageBreak", "permStart", "permEnd"};
+    static constexpr std::string_view invisible[] = {
+        "p", "r", "t", "proofErr", "bookmarkStart", "bookmarkEnd", "lastRenderedPageBreak", "permStart", "permEnd"};
     std::string_view rest = part.substr(from, position - from);
     int properties = 0;
     bool inText = false;
     while (!rest.empty()) {
         const char* before = rest.data();
         const std::optional<XmlTag> tag = takeTag(rest);
-        const std::size_t textLength = static_cast<std::size_t>((tag ? tag->text.data() : rest.data() + rest.size()) - before);
+        const std::size_t textLength =
+            static_cast<std::size_t>((tag ? tag->text.data() : rest.data() + rest.size()) - before);
         if (inText && properties == 0 && textLength > 0)
             return true;
         if (!tag)

@@ -127,10 +127,10 @@ QString imageExtension(const QString& fileName)
 std::string imageContentType(const QString& extension)
 {
     static const QHash<QString, const char*> types{
-        {".png", "image/png"},     {".jpeg", "image/jpeg"},  {".jpg", "image/jpeg"},   {".jpe", "image/jpeg"},
-        {".gif", "image/gif"},     {".bmp", "image/bmp"},    {".dib", "image/bmp"},    {".tif", "image/tiff"},
-        {".tiff", "image/tiff"},   {".emf", "image/x-emf"},  {".wmf", "image/x-wmf"},  {".svg", "image/svg+xml"},
-        {".webp", "image/webp"},   {".ico", "image/x-icon"}, {".wdp", "image/vnd.ms-photo"},
+        {".png", "image/png"},   {".jpeg", "image/jpeg"},  {".jpg", "image/jpeg"},         {".jpe", "image/jpeg"},
+        {".gif", "image/gif"},   {".bmp", "image/bmp"},    {".dib", "image/bmp"},          {".tif", "image/tiff"},
+        {".tiff", "image/tiff"}, {".emf", "image/x-emf"},  {".wmf", "image/x-wmf"},        {".svg", "image/svg+xml"},
+        {".webp", "image/webp"}, {".ico", "image/x-icon"}, {".wdp", "image/vnd.ms-photo"},
     };
     return types.value(extension.toLower(), "image/png");
 }

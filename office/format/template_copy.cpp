@@ -3,6 +3,7 @@
 #include "common/output/output_file.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace office {
@@ -78,7 +79,14 @@ std::optional<std::string> TemplateCopy::rewrite(const ZipEntry& entry)
 
 Status TemplateCopy::add(const std::string& name)
 {
-    return failed(output_->openLargeEntry(name)) ? fail(CopyError::CannotWriteEntry, name) : Status::Ok;
+    // A date of all zeros is no date: some readers refuse the entry.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate day = now.date();
+    const QTime time = now.time();
+    const ZipEntryAttributes attributes{
+        .dosDate = static_cast<std::uint32_t>((day.year() - 1980) << 25 | day.month() << 21 | day.day() << 16 |
+                                              time.hour() << 11 | time.minute() << 5 | time.second() / 2)};
+    return failed(output_->openLargeEntry(name, attributes)) ? fail(CopyError::CannotWriteEntry, name) : Status::Ok;
 }
 
 Status TemplateCopy::write(std::string_view bytes)
