@@ -149,7 +149,7 @@ QString ActionWriteReport::templatePath() const
     return expandFile(name);
 }
 
-bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>& found) const
+bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>& found)
 {
     const std::string folder = chartFolderForTemplate(path);
     if (folder.empty()) {
@@ -167,8 +167,8 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
         MainUI::addLog(LogLevel::Error, QString("\nERROR: template file %1 is empty.\n").arg(path));
         return true;
     }
-    const auto dropped = [](const char* problem, const QString& text) {
-        MainUI::addLog(LogLevel::Warning, QString("\nwarning: couldn't find %1 for tag %2").arg(problem, text));
+    const auto dropped = [this](const char* problem, const QString& text) {
+        warn(QString("\nwarning: couldn't find %1 for tag %2").arg(problem, text));
     };
     for (const ZipEntry& entry : package->entries()) {
         if (!entry.name.starts_with(folder))
@@ -182,9 +182,7 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
         scanChartPart(entry.name, *part, found, dropped);
     }
     if (found.empty())
-        MainUI::addLog(
-            LogLevel::Warning,
-            QString("\nwarning: couldn't find any tag to replace ([[OrskData <reference>]]) in file %1").arg(path));
+        warn(QString("\nwarning: couldn't find any tag to replace ([[OrskData <reference>]]) in file %1").arg(path));
     return false;
 }
 

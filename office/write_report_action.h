@@ -18,7 +18,7 @@ public:
     QString templatePath() const;
     /// Finds the tags of the template, in the order of their parts and of their places; true on an error, which is
     /// logged. No tag at all is only a warning.
-    bool scanTemplate(const QString& path, std::vector<office::ChartTag>& found) const;
+    bool scanTemplate(const QString& path, std::vector<office::ChartTag>& found);
     /// Gives each scanned tag the columns and pins of the configured tag of its name; false when some scanned tag
     /// has none (logged if `report`).
     static bool checkTags(std::vector<office::ChartTag>& scanned, const std::vector<office::ChartTag>& configured,

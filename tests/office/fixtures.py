@@ -253,3 +253,24 @@ def pictures(path):
         rel = document.part.rels[blip.get(f'{{{REL}}}embed')]
         found.append(rel.target_ref if rel.is_external else rel.target_part.blob)
     return found
+
+
+def series(path, chart='xl/charts/chart1.xml'):
+    """Each series of a chart: its name, then each axis element with its kind and its points (idx, value)."""
+    from lxml import etree
+    c = '{http://schemas.openxmlformats.org/drawingml/2006/chart}'
+    root = etree.fromstring(read(path, chart).encode('utf-8'))
+    found = []
+    for ser in root.iter(c + 'ser'):
+        name = ''.join(ser.find(c + 'tx').itertext()) if ser.find(c + 'tx') is not None else None
+        axes = {}
+        for axis in ('cat', 'val', 'xVal', 'yVal', 'bubbleSize', 'plus', 'minus'):
+            element = ser.find('.//' + c + axis)
+            if element is None or not len(element):
+                continue
+            data = element[0]
+            count = data.find('.//' + c + 'ptCount')
+            points = [(int(pt.get('idx')), pt.find(c + 'v').text or '') for pt in data.iter(c + 'pt')]
+            axes[axis] = (etree.QName(data).localname, count.get('val') if count is not None else None, points)
+        found.append((name, axes))
+    return found

@@ -67,7 +67,8 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
         "<c:plotArea><c:title>[[OrskData Lost]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
         "<c:lineChart><c:ser><c:tx><c:v>[[ORSKDATA  Sales ]]</c:v></c:tx><c:cat><c:strRef>r</c:strRef></c:cat>"
         "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData NoY]]<c:cat/></c:ser></c:lineChart>"
-        "<c:bubbleChart><c:ser>[[orskdata Größe]]<c:xVal><c:numRef>x</c:numRef></c:xVal><c:yVal>y</c:yVal><c:bubbleSize>s"
+        "<c:bubbleChart><c:ser>[[orskdata "
+        "Größe]]<c:xVal><c:numRef>x</c:numRef></c:xVal><c:yVal>y</c:yVal><c:bubbleSize>s"
         "</c:bubbleSize></c:ser></c:bubbleChart></c:plotArea>";
     std::vector<ChartTag> tags;
     std::vector<std::string> dropped;
