@@ -274,3 +274,77 @@ def series(path, chart='xl/charts/chart1.xml'):
             axes[axis] = (etree.QName(data).localname, count.get('val') if count is not None else None, points)
         found.append((name, axes))
     return found
+
+
+def mark_text(source, target, markers):
+    """Copies a Word or PowerPoint package with each marker put at the end of a text element of its own, in the
+    main document or the first slide that has enough of them; answers whether there were enough."""
+    element = 'w:t' if source.endswith('.docx') else 'a:t'
+    with zipfile.ZipFile(source) as z:
+        names = z.namelist()
+        parts = ['word/document.xml'] if element == 'w:t' else sorted(
+            (n for n in names if re.fullmatch(r'ppt/slides/slide\d+\.xml', n)), key=lambda n: int(re.sub(r'\D', '', n)))
+        chosen = None
+        for name in parts:
+            if name in names and len(re.findall(rf'<{element}(?:\s[^>]*)?>[^<]*</{element}>', read(source, name))) >= len(markers):
+                chosen = name
+                break
+    if chosen is None:
+        return False
+    pending = list(markers)
+
+    def put(match):
+        if not pending:
+            return match.group(0)
+        return match.group(1) + match.group(2) + pending.pop(0) + f'</{element}>'
+    edit_copy(source, target, {chosen: lambda text: re.sub(rf'(<{element}(?:\s[^>]*)?>)([^<]*)</{element}>', put, text)})
+    return chosen
+
+
+def mark_picture(source, target, marker):
+    """Copies a Word document with the first picture relationship of its main part naming the marker."""
+    rels = 'word/_rels/document.xml.rels'
+    with zipfile.ZipFile(source) as z:
+        if rels not in z.namelist() or not re.search(r'relationships/image"', read(source, rels)):
+            return False
+    done = []
+
+    def name(match):
+        if done:
+            return match.group(0)
+        done.append(1)
+        return match.group(0).replace('Target="', f'Target="{marker}_')
+    edit_copy(source, target, {rels: lambda text: re.sub(r'<Relationship [^>]*relationships/image"[^>]*>', name, text)})
+    return True
+
+
+def edit_copy(source, target, changes):
+    import shutil
+    shutil.copyfile(source, target)
+    edit(target, changes)
+
+
+def chart_parts(path):
+    with zipfile.ZipFile(path) as z:
+        return [n for n in z.namelist() if re.fullmatch(r'(xl|ppt|word)/charts/chart[^/]*\.xml', n)]
+
+
+def word_text(path):
+    """Every paragraph of a Word document's main part, at any depth, then every table with its rows."""
+    import docx
+    from docx.table import Table
+    w = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+    document = docx.Document(path)
+    lines = []
+    for paragraph in document.element.body.iter(w + 'p'):
+        parts = []
+        for node in paragraph.iter(w + 't', w + 'br', w + 'tab'):
+            if next(node.iterancestors(w + 'p')) is not paragraph:
+                continue
+            parts.append(node.text or '' if node.tag == w + 't' else '\n' if node.tag == w + 'br' else '\t')
+        lines.append(''.join(parts))
+    for element in document.element.body.iter(w + 'tbl'):
+        lines.append('table:')
+        for row in Table(element, document).rows:
+            lines.append('|'.join(cell.text for cell in row.cells))
+    return '\n'.join(lines) + '\n'

@@ -14,15 +14,7 @@ std::string OfficeTest::part(const QString& file, const QString& entry) const
 
 std::string OfficeTest::wordText(const QString& file) const
 {
-    return py(R"(
-import docx
-document = docx.Document(sys.argv[1])
-for paragraph in document.paragraphs: print(paragraph.text)
-for table in document.tables:
-    print('table:')
-    for row in table.rows: print('|'.join(cell.text for cell in row.cells))
-)",
-              {file});
+    return py("sys.stdout.write(word_text(sys.argv[1]))", {file});
 }
 
 void OfficeTest::expectNoOfficeFaults(const QString& file, const QString& against) const

@@ -9,8 +9,8 @@ protected:
     std::string py(const QString& statements, const QStringList& arguments = {}) const;
     /// The text of an entry of a package in the test's folder.
     std::string part(const QString& file, const QString& entry) const;
-    /// What python-docx finds in a Word document: its paragraphs, one a line, then "table:" and the rows of each
-    /// table, cells separated by "|".
+    /// What python-docx finds in a Word document: its paragraphs at any depth, one a line, then "table:" and the
+    /// rows of each table, cells separated by "|".
     std::string wordText(const QString& file) const;
     /// Expects no fault that `against` does not have too, if OFFICE_CHECKER names a checker.
     void expectNoOfficeFaults(const QString& file, const QString& against) const;

@@ -35,8 +35,8 @@ TEST_F(WriteDocTable, PutsEachTableBetweenTheParagraphsAroundItsMarker)
                                    "<v markerName='T1' styleID='TableGrid'/><v markerName='T2' includeHeaders='0'/>");
     ASSERT_THAT(result, Succeeded());
     EXPECT_TRUE(result.rows.isEmpty());
-    EXPECT_EQ(wordText("out.docx"),
-              "Before\n\nTotal: \n  after\nEnd\ntable:\nItem|Qty\nBolt & nut|5\na<b\nline|7\ntable:\n 1 \n");
+    EXPECT_EQ(wordText("out.docx"), "Before\nItem\nQty\nBolt & nut\n5\na<b\nline\n7\n\nTotal: \n 1 \n  "
+                                    "after\nEnd\ntable:\nItem|Qty\nBolt & nut|5\na<b\nline|7\ntable:\n 1 \n");
     // A marker alone is followed by what remains of its paragraph; text around one keeps its runs' formatting.
     EXPECT_EQ(py(R"(
 import docx
