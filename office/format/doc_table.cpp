@@ -171,29 +171,29 @@ WordTable::WordTable(std::string_view styleId, std::vector<std::string> widths, 
     : widths_(std::move(widths)), breaks_(breaks)
 {
     // A reference to no style at all only makes readers look for one.
-    start_ = "<w:tbl><w:tblPr>";
+    xml_ = "<w:tbl><w:tblPr>";
     if (!styleId.empty())
-        start_.append("<w:tblStyle w:val=\"").append(escapeXmlAttribute(styleId)).append("\"/>");
-    start_.append("<w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>");
+        xml_.append("<w:tblStyle w:val=\"").append(escapeXmlAttribute(styleId)).append("\"/>");
+    xml_.append("<w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>");
     for (const std::string& width : widths_)
-        start_.append("<w:gridCol w:w=\"").append(width).append("\"/>");
-    start_.append("</w:tblGrid>");
+        xml_.append("<w:gridCol w:w=\"").append(width).append("\"/>");
+    xml_.append("</w:tblGrid>");
 }
 
 void WordTable::beginRow()
 {
     cell_ = 0;
-    rows_.append("<w:tr>");
+    xml_.append("<w:tr>");
 }
 
 void WordTable::addCell(std::string_view utf8)
 {
-    rows_.append("<w:tc>");
+    xml_.append("<w:tc>");
     if (firstRow_ && cell_ < widths_.size())
-        rows_.append("<w:tcPr><w:tcW w:w=\"").append(widths_[cell_]).append("\" w:type=\"dxa\"/></w:tcPr>");
-    rows_.append("<w:p><w:r><w:t xml:space=\"preserve\">");
-    rows_.append(textElementValue(utf8, DocumentKind::Word, breaks_));
-    rows_.append("</w:t></w:r></w:p></w:tc>");
+        xml_.append("<w:tcPr><w:tcW w:w=\"").append(widths_[cell_]).append("\" w:type=\"dxa\"/></w:tcPr>");
+    xml_.append("<w:p><w:r><w:t xml:space=\"preserve\">");
+    appendTextElementValue(xml_, utf8, DocumentKind::Word, breaks_);
+    xml_.append("</w:t></w:r></w:p></w:tc>");
     ++cell_;
 }
 
@@ -202,7 +202,7 @@ void WordTable::addHeader(const QStringList& names)
     beginRow();
     for (const QString& name : names)
         addCell(name.toStdString());
-    rows_.append("</w:tr>");
+    xml_.append("</w:tr>");
     firstRow_ = false;
 }
 
@@ -212,21 +212,18 @@ void WordTable::addRow(const OneRow& row)
     NumberText number;
     for (int column = 0; column < row.columnCount(); ++column)
         addCell(utf16ToUtf8(row.col(column, number), scratch_));
-    rows_.append("</w:tr>");
+    xml_.append("</w:tr>");
     firstRow_ = false;
 }
 
 std::string WordTable::finish()
 {
-    std::string table = std::move(start_);
-    table.append(rows_).append("</w:tbl>");
-    rows_.clear();
-    rows_.shrink_to_fit();
-    return table;
+    xml_.append("</w:tbl>");
+    return std::move(xml_);
 }
 
 MarkerUse tableMarkerUse(std::string_view part, std::size_t position, std::size_t markerLength, std::size_t written,
-                         const std::string& table)
+                         std::string_view table)
 {
     const MarkerUse skip{.kind = MarkerUse::Kind::Skip};
     std::optional<std::vector<OpenElement>> open;
@@ -249,10 +246,9 @@ MarkerUse tableMarkerUse(std::string_view part, std::size_t position, std::size_
 
     // A marker that nothing visible precedes: the table comes before the paragraph, which then goes on as it was.
     if (paragraph.start >= written && !showsSomething(part, paragraph.start, position)) {
-        std::string replacement = table;
-        replacement.append(part.substr(paragraph.start, text.start - paragraph.start));
-        replacement.append(preservingTextTag(text.tag)).append(part.substr(textEnd, position - textEnd));
-        return {.cut = paragraph.start, .resume = resume, .text = std::move(replacement)};
+        std::string rest(part.substr(paragraph.start, text.start - paragraph.start));
+        rest.append(preservingTextTag(text.tag)).append(part.substr(textEnd, position - textEnd));
+        return {.cut = paragraph.start, .resume = resume, .shared = table, .tail = std::move(rest)};
     }
 
     MarkerUse use{.cut = position, .resume = resume};
@@ -262,19 +258,19 @@ MarkerUse tableMarkerUse(std::string_view part, std::size_t position, std::size_
     }
     for (auto element = open->rbegin(); element != open->rend(); ++element)
         use.text.append("</").append(element->tag.name).append(">");
-    use.text.append(table);
+    use.shared = table;
     for (const OpenElement& element : *open) {
         const std::string_view name = element.tag.localName();
         if (&element == &text) {
-            use.text.append(preservingTextTag(element.tag));
+            use.tail.append(preservingTextTag(element.tag));
         } else if (name == "p") {
             // Ids of paragraphs must stay unique; a section break stays with the first half.
-            use.text.append(startTagWithout(element.tag, {"w14:paraId", "w14:textId"}));
-            use.text.append(withoutElement(propertiesOf(part, element, "pPr"), "w:sectPr"));
+            use.tail.append(startTagWithout(element.tag, {"w14:paraId", "w14:textId"}));
+            use.tail.append(withoutElement(propertiesOf(part, element, "pPr"), "w:sectPr"));
         } else if (name == "r") {
-            use.text.append(element.tag.text).append(propertiesOf(part, element, "rPr"));
+            use.tail.append(element.tag.text).append(propertiesOf(part, element, "rPr"));
         } else {
-            use.text.append(element.tag.text);
+            use.tail.append(element.tag.text);
         }
     }
     return use;

@@ -33,8 +33,7 @@ private:
 
     std::vector<std::string> widths_;
     LineBreaks breaks_;
-    std::string start_;
-    std::string rows_;
+    std::string xml_;
     std::string scratch_;
     std::size_t cell_ = 0;
     bool firstRow_ = true;
@@ -43,7 +42,7 @@ private:
 /// The table in place of the marker at `position`. The marker's paragraph is split there: what stands before and
 /// after it keeps its paragraph and run properties. A marker that is no text of a paragraph is skipped.
 MarkerUse tableMarkerUse(std::string_view part, std::size_t position, std::size_t markerLength, std::size_t written,
-                         const std::string& table);
+                         std::string_view table);
 
 /// The table styles of a styles part: display names (with their aliases after ";") and ids, in the part's order.
 void parseTableStyles(std::string_view styles, QStringList& names, QStringList& ids);

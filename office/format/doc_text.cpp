@@ -33,20 +33,32 @@ std::optional<XmlTag> tagBefore(std::string_view part, std::size_t position, std
 
 } // namespace
 
+void appendTextElementValue(std::string& xml, std::string_view utf8, DocumentKind kind, LineBreaks breaks)
+{
+    const bool word = kind == DocumentKind::Word;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 0;
+        if (word && breaks.processCR && (utf8[i] == '\r' || utf8[i] == '\n'))
+            length = utf8.substr(i, 2) == "\r\n" ? 2 : 1;
+        else if (breaks.processLF && utf8.substr(i, 2) == "\\n")
+            length = 2;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        appendXmlText(xml, utf8.substr(start, i - start));
+        xml.append(word ? wordBreak : "\r");
+        i += length;
+        start = i;
+    }
+    appendXmlText(xml, utf8.substr(start));
+}
+
 std::string textElementValue(std::string_view utf8, DocumentKind kind, LineBreaks breaks)
 {
-    std::string value = escapeXmlText(utf8);
-    if (kind == DocumentKind::Word) {
-        if (breaks.processCR) {
-            replaceAll(value, "\r\n", "\n");
-            replaceAll(value, "\r", "\n");
-            replaceAll(value, "\n", wordBreak);
-        }
-        if (breaks.processLF)
-            replaceAll(value, "\\n", wordBreak);
-    } else if (breaks.processLF) {
-        replaceAll(value, "\\n", "\r");
-    }
+    std::string value;
+    appendTextElementValue(value, utf8, kind, breaks);
     return value;
 }
 

@@ -21,6 +21,8 @@ struct LineBreaks {
 /// A value as the text of a Word or PowerPoint text element: escaped, without what XML cannot hold, with its line
 /// breaks as the document kind writes them. In Word a break closes the text element and opens another.
 std::string textElementValue(std::string_view utf8, DocumentKind kind, LineBreaks breaks);
+/// Likewise, appended to `xml`.
+void appendTextElementValue(std::string& xml, std::string_view utf8, DocumentKind kind, LineBreaks breaks);
 /// A value for a place that is no text element, such as an attribute: escaped, line breaks kept as characters.
 std::string plainValue(std::string_view utf8);
 

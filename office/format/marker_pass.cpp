@@ -61,7 +61,8 @@ Status replaceMarkers(std::string_view text, const std::vector<std::string>& mar
                 return Status::Failed;
             if (use.kind == MarkerUse::Kind::Replace) {
                 use.cut = std::max(use.cut, written);
-                if (failed(write(text.substr(written, use.cut - written))) || failed(write(use.text)))
+                if (failed(write(text.substr(written, use.cut - written))) || failed(write(use.text)) ||
+                    failed(write(use.shared)) || failed(write(use.tail)))
                     return Status::Failed;
                 written = searchFrom = std::max(use.resume, use.cut);
             }

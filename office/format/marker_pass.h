@@ -46,7 +46,10 @@ struct MarkerUse {
     Kind kind = Kind::Replace;
     std::size_t cut = 0;
     std::size_t resume = 0;
+    /// What is written, in this order: a large replacement is shared, not copied for every occurrence.
     std::string text;
+    std::string_view shared;
+    std::string tail;
 };
 
 /// Decides on the marker `marker` at `position`; everything before `written` is already out, so the cut lies there
