@@ -17,6 +17,7 @@ public:
     ActionWriteDoc(const XMLNode& node, GlobalParameters* globals);
     ~ActionWriteDoc() override;
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

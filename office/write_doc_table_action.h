@@ -23,6 +23,7 @@ public:
 
     void addPinIn() override;
     void removePinIn() override;
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 

@@ -11,6 +11,7 @@ public:
     ~ActionWriteReport() override;
 
     void removePinIn() override;
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     void saveXML(QTextStream& stream, const QString& name) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
 
