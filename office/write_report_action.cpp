@@ -236,8 +236,8 @@ Status ActionWriteReport::startRun()
 void ActionWriteReport::endRun()
 {
     for (ChartTag& tag : tags) {
-        for (std::vector<std::string>& values : tag.values)
-            std::vector<std::string>().swap(values);
+        for (TextList& values : tag.values)
+            values.clear();
         tag.columnIndex.fill(-1);
     }
     std::string().swap(scratch_);
@@ -301,8 +301,7 @@ Status ActionWriteReport::takeRow(int pin, const OneRow& row)
             const std::string_view text = utf16ToUtf8(row.col(tag.columnIndex[index], number), scratch_);
             const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
             const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-            tag.values[index].emplace_back(first == text.npos ? std::string_view()
-                                                              : text.substr(first, last - first + 1));
+            tag.values[index].push_back(first == text.npos ? std::string_view() : text.substr(first, last - first + 1));
         }
     }
     return Status::Ok;

@@ -220,7 +220,7 @@ std::string ChartTag::literalCache(int axis) const
     const auto index = static_cast<std::size_t>(axis);
     const auto& [start, end] = chartTypeTable[static_cast<std::size_t>(type)].axes[index];
     const std::string_view kind = numeric[index] ? "num" : "str";
-    const std::vector<std::string>& points = values[index];
+    const TextList& points = values[index];
 
     // A point without a category, a value or a size shows nothing, so it is left out; an axis that stopped short of
     // this point counts as empty there.

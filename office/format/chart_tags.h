@@ -30,6 +30,39 @@ extern const std::array<ChartType, chartTypeCount> chartTypeTable;
 /// The folder of the package that holds the charts, chosen by the template's extension; empty for another one.
 std::string chartFolderForTemplate(const QString& templateName);
 
+/// Texts kept one after the other in one buffer, so that a value costs no allocation of its own.
+class TextList {
+public:
+    TextList() = default;
+    TextList(std::initializer_list<std::string_view> texts)
+    {
+        for (const std::string_view text : texts)
+            push_back(text);
+    }
+
+    void push_back(std::string_view text)
+    {
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(start, ends_[i] - start);
+    }
+    /// Also gives the memory back.
+    void clear()
+    {
+        std::string().swap(bytes_);
+        std::vector<std::size_t>().swap(ends_);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
 /// A series of a chart that "[[OrskData name]]" marks, and the columns that fill its axes.
 struct ChartTag {
     struct Span {
@@ -47,7 +80,7 @@ struct ChartTag {
     std::array<QString, axisCount> column;
     /// -1: the chart has no such axis.
     std::array<int, axisCount> pinIdx{-1, -1, -1, -1, -1};
-    std::array<std::vector<std::string>, axisCount> values;
+    std::array<TextList, axisCount> values;
     /// -1: not bound in this run.
     std::array<int, axisCount> columnIndex{-1, -1, -1, -1, -1};
 
