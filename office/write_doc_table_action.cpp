@@ -76,6 +76,8 @@ void ActionWriteDocTable::removePinIn()
         return;
     markers.removeLast();
     setInputPinCount(static_cast<int>(markers.size()));
+    // An open panel would otherwise show, and edit, a marker that is gone.
+    MainUI::refreshDisplayOfProperties(this);
 }
 
 void ActionWriteDocTable::moveMarker(int a, int b)

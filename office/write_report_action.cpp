@@ -337,24 +337,16 @@ Status ActionWriteReport::writeReport()
         const std::optional<std::string> part = copy.rewrite(entry);
         if (!part)
             return failure();
-        std::size_t position = 0;
+        std::vector<const ChartTag*> inPart;
         for (const ChartTag& tag : tags) {
             if (tag.part != entry.name)
                 continue;
-            if (!stillInPlace(*part, tag) || tag.tagOffset < position)
+            if (!stillInPlace(*part, tag))
                 return fail(QString("\nERROR: template file %1 changed during the run\n").arg(templateName));
-            if (failed(copy.write(std::string_view(*part).substr(position, tag.tagOffset - position))))
-                return failure();
-            position = tag.tagOffset + tag.tagLength;
-            for (int axis; (axis = tag.nextAxisPosition(position)) != -1;) {
-                const ChartTag::Span& span = tag.spans[static_cast<std::size_t>(axis)];
-                if (failed(copy.write(std::string_view(*part).substr(position, span.start - position))) ||
-                    failed(copy.write(tag.literalCache(axis))))
-                    return failure();
-                position = span.end;
-            }
+            inPart.push_back(&tag);
         }
-        if (failed(copy.write(std::string_view(*part).substr(position))) || failed(copy.closeEntry()))
+        const auto write = [&copy](std::string_view bytes) { return copy.write(bytes); };
+        if (failed(rewriteChartPart(*part, inPart, write)) || failed(copy.closeEntry()))
             return failure();
     }
     return failed(copy.finish()) ? failure() : Status::Ok;

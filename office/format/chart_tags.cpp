@@ -186,18 +186,36 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
     }
 }
 
-int ChartTag::nextAxisPosition(std::size_t position) const
+Status rewriteChartPart(std::string_view part, const std::vector<const ChartTag*>& tags,
+                        const std::function<Status(std::string_view)>& write)
 {
-    constexpr int order[] = {3, 4, 0, 1, 2};
-    int best = -1;
-    for (const int axis : order) {
-        const auto index = static_cast<std::size_t>(axis);
-        if (columnIndex[index] == -1 || spans[index].end == 0 || spans[index].start < position)
-            continue;
-        if (best == -1 || spans[index].start < spans[static_cast<std::size_t>(best)].start)
-            best = axis;
+    struct Cut {
+        std::size_t start;
+        std::size_t end;
+        const ChartTag* tag;
+        int axis; ///< -1: the tag's own text
+    };
+    std::vector<Cut> cuts;
+    for (const ChartTag* tag : tags) {
+        cuts.push_back({tag->tagOffset, tag->tagOffset + tag->tagLength, tag, -1});
+        for (int axis = 0; axis < axisCount; ++axis) {
+            const auto index = static_cast<std::size_t>(axis);
+            if (tag->columnIndex[index] != -1 && tag->spans[index].end != 0)
+                cuts.push_back({tag->spans[index].start, tag->spans[index].end, tag, axis});
+        }
     }
-    return best;
+    std::stable_sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.start < b.start; });
+
+    std::size_t position = 0;
+    for (const Cut& cut : cuts) {
+        if (cut.start < position || cut.end > part.size())
+            continue;
+        if (failed(write(part.substr(position, cut.start - position))) ||
+            (cut.axis >= 0 && failed(write(cut.tag->literalCache(cut.axis)))))
+            return Status::Failed;
+        position = cut.end;
+    }
+    return write(part.substr(position));
 }
 
 bool isNotNumber(std::string_view text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <varnoque/status.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -84,11 +86,14 @@ struct ChartTag {
     /// -1: not bound in this run.
     std::array<int, axisCount> columnIndex{-1, -1, -1, -1, -1};
 
-    /// The bound axis that starts first at or after `position`, or -1.
-    int nextAxisPosition(std::size_t position) const;
     /// The axis element that takes the place of axis `axis`: the collected values, as literals.
     std::string literalCache(int axis) const;
 };
+
+/// Writes a chart part without the texts of its tags and with the values of every bound axis, slice by slice. Where
+/// two tags claim one axis, the first one fills it.
+Status rewriteChartPart(std::string_view part, const std::vector<const ChartTag*>& tags,
+                        const std::function<Status(std::string_view)>& write);
 
 /// Whether a text counts as a number in a chart: a digit other than a leading zero must follow an optional sign.
 bool isNotNumber(std::string_view text);

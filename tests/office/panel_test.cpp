@@ -196,7 +196,11 @@ TEST_F(WriteDocTablePanel, KeepsEditsWhenMarkersMoveOrGoWhileACellIsEdited)
     // The last marker stays: a table writer needs one.
     EXPECT_EQ(action().inputPinCount(), 1);
     startEditingCell("tvMarkers", 0, 1, "Cee");
-    EXPECT_THAT(savedElement(), HasSubstr("<v markerName='Cee' colWidths='500' styleID=''/>\n</writeDocTable>"));
+    click("pbAddMarker");
+    startEditingCell("tvMarkers", 0, 2, "700");
+    action().removePinIn();
+    EXPECT_EQ(cellsOf("tvMarkers").size(), 1);
+    EXPECT_THAT(savedElement(), HasSubstr("<v markerName='Cee' colWidths='700' styleID=''/>\n</writeDocTable>"));
     EXPECT_EQ(runSaved().exitCode, 0);
 }
 

@@ -131,4 +131,16 @@ TEST_F(WriteReport, SavesWhatItLoadsAndMovesAxesOffARemovedPin)
     EXPECT_THAT(saved(action), testing::HasSubstr("nPinIn='1'"));
 }
 
+TEST_F(WriteReport, LetsTheFirstOfTwoTagsInOneSeriesFillIt)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])\nedit('book.xlsx', {'xl/charts/chart1.xml': lambda t: "
+       "t.replace('[[OrskData Sales]]', '[[OrskData Sales]][[OrskData Again]]')})");
+    const RunResult result =
+        run({table("Region,Sales\nNorth,1\n"),
+             writeReport(chart("Sales", {"0:Region", "0:Sales"}) + chart("Again", {"0:Sales", "0:Sales"}))});
+    ASSERT_THAT(result, Succeeded());
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '1', [(0, 'North')]), 'val': ('numLit', '1', [(0, '1')])})\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
 } // namespace
