@@ -101,6 +101,15 @@ TEST_F(WriteDocTable, ReportsWhatItCannotDo)
               3);
 }
 
+TEST_F(WriteDocTable, GivesTheSameResultOnASecondRun)
+{
+    const std::unique_ptr<VarnoqueGraph> graph = load({table("a,b\n1,2\n"), writeDocTable("<v markerName='T1'/>")});
+    ASSERT_THAT(run(*graph), Succeeded());
+    const std::string first = part("out.docx", "word/document.xml");
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_EQ(part("out.docx", "word/document.xml"), first);
+}
+
 TEST_F(WriteDocTable, CanWriteOverItsTemplate)
 {
     ASSERT_THAT(run({table("a\n1\n"), "<writeDocTable template='letter.docx' output='letter.docx'/>"}), Succeeded());

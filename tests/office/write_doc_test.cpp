@@ -102,6 +102,18 @@ link_picture('deck.pptx', 'photo', 'ppt/slides/_rels/slide2.xml.rels')
     expectNoOfficeFaults("a.pptx", "deck.pptx");
 }
 
+TEST_F(WriteDoc, GivesTheSameResultOnASecondRun)
+{
+    const std::unique_ptr<VarnoqueGraph> graph =
+        load({table("templateFile,wordFile,name,city,note\nletter.docx,a.docx,Ann,Rome,x\n"),
+              "<writeDoc><text><c>name</c><c>city</c><c>note</c></text><image/></writeDoc>"});
+    ASSERT_THAT(run(*graph), Succeeded());
+    const std::string first = wordText("a.docx");
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_EQ(wordText("a.docx"), first);
+    EXPECT_EQ(first, "Dear Ann, from Rome.\nx\n");
+}
+
 TEST_F(WriteDoc, CanWriteOverItsTemplate)
 {
     ASSERT_THAT(write("templateFile,wordFile,name,city,note\nletter.docx,letter.docx,Ann,Rome,\n"), Succeeded());

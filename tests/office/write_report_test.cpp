@@ -1,5 +1,7 @@
 #include "office_test.h"
 
+using testing::HasSubstr;
+
 namespace {
 
 class WriteReport : public OfficeTest {
@@ -129,6 +131,18 @@ TEST_F(WriteReport, SavesWhatItLoadsAndMovesAxesOffARemovedPin)
     EXPECT_THAT(saved(action), testing::Not(testing::HasSubstr("pinIdx='1'")));
     action.removePinIn();
     EXPECT_THAT(saved(action), testing::HasSubstr("nPinIn='1'"));
+}
+
+TEST_F(WriteReport, GivesTheSameResultOnASecondRun)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])");
+    const std::unique_ptr<VarnoqueGraph> graph =
+        load({table("Region,Sales\nNorth,1\nSouth,2\n"), writeReport(chart("Sales", {"0:Region", "0:Sales"}))});
+    ASSERT_THAT(run(*graph), Succeeded());
+    const std::string first = series();
+    EXPECT_THAT(first, HasSubstr("'2'"));
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_EQ(series(), first);
 }
 
 TEST_F(WriteReport, LetsTheFirstOfTwoTagsInOneSeriesFillIt)
