@@ -176,17 +176,9 @@ Status ActionWriteDoc::writeDocument(const OneRow& row)
             const std::optional<std::string> text = copy.rewrite(entry);
             if (!text)
                 return failure();
-            const Status written = textPart ? rewriteText(copy, *text, document)
-                                   : relationships
-                                       ? rewriteImages(copy, *text, document)
-                                       : [&] {
-                                             QStringList extensions;
-                                             for (const QString& file : document.imageFiles)
-                                                 extensions.append(imageExtension(file));
-                                             const std::optional<std::string> types =
-                                                 addContentTypes(*text, inlineImg ? extensions : QStringList());
-                                             return copy.write(types ? *types : *text);
-                                         }();
+            const Status written = textPart        ? rewriteText(copy, *text, document)
+                                   : relationships ? rewriteImages(copy, *text, document)
+                                                   : rewriteContentTypes(copy, *text, document);
             if (failed(written) || failed(copy.closeEntry()))
                 return failure();
         } else if (failed(copy.copy(entry))) {
@@ -228,6 +220,18 @@ Status ActionWriteDoc::rewriteImages(TemplateCopy& copy, std::string_view text, 
             return use;
         },
         [&copy](std::string_view bytes) { return copy.write(bytes); });
+}
+
+/// Every picture that may be stored gets the content type of its extension.
+Status ActionWriteDoc::rewriteContentTypes(TemplateCopy& copy, std::string_view text, const Document& document)
+{
+    QStringList extensions;
+    if (inlineImg) {
+        for (const QString& file : document.imageFiles)
+            extensions.append(imageExtension(file));
+    }
+    const std::optional<std::string> types = addContentTypes(text, extensions);
+    return copy.write(types ? std::string_view(*types) : text);
 }
 
 Status ActionWriteDoc::storePictures(TemplateCopy& copy, const Document& document)

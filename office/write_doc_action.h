@@ -61,6 +61,7 @@ private:
     Document describeDocument(const OneRow& row, office::DocumentKind kind) const;
     Status rewriteText(office::TemplateCopy& copy, std::string_view text, Document& document);
     Status rewriteImages(office::TemplateCopy& copy, std::string_view text, Document& document);
+    Status rewriteContentTypes(office::TemplateCopy& copy, std::string_view text, const Document& document);
     Status storePictures(office::TemplateCopy& copy, const Document& document);
 
     std::optional<Columns> columns_;
