@@ -110,4 +110,31 @@ TEST_F(RealDocuments, TakeTextsTablesAndPicturesAtTheirMarkers)
     EXPECT_GT(marked, 20);
 }
 
+TEST_F(RealDocuments, DamagedOnesAreCopiedOrRefusedWithoutABrokenOutput)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QStringList damaged = corpusFiles("docx/damaged") + corpusFiles("pptx/damaged") + corpusFiles("xlsx/damaged");
+    ASSERT_FALSE(damaged.isEmpty());
+    for (const QString& source : damaged) {
+        SCOPED_TRACE(source.toStdString());
+        const QString output = copyName(source, "out");
+        const QStringList writers{
+            QString("<writeReport template='%1' output='%2'/>").arg(source, output),
+            "<writeDoc><text><c>name</c></text><image><c>image</c></image></writeDoc>",
+            QString("<writeDocTable template='%1' output='%2'/>").arg(source, output),
+        };
+        for (const QString& writer : writers) {
+            QFile::remove(path(output));
+            const RunResult result = run(
+                {table(QString("templateFile,wordFile,name,image\n%1,%2,x,y.png\n").arg(source, output).toStdString()),
+                 writer});
+            EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result;
+            if (result.exitCode != 0)
+                EXPECT_FALSE(QFileInfo::exists(path(output))) << writer.toStdString();
+            else
+                expectNoOfficeFaults(output, source);
+        }
+    }
+}
+
 } // namespace
