@@ -1,6 +1,7 @@
 """What `./dev bench` times. In an element, ${data} is the workload's folder and ${out} a folder for output."""
 import re
 from dataclasses import dataclass
+from pathlib import Path
 
 # The fields of every row of the workload, for the readers of trees.
 TREE_FIELDS = "".join(f"<e path='{name}'/>" for name in
@@ -107,7 +108,50 @@ def scaling(runner, sizes=(50_000, 500_000)):
         print(f"{name:<16} {cells}  {figures[-1][0] / max(figures[0][0], 1e-3):9.1f}", flush=True)
 
 
+def office_scaling(runner, documents=(100, 1_000), rows=(10_000, 100_000)):
+    """The Office writers on the templates of the examples: writeDoc on ten times the documents, writeDocTable and
+    writeReport on ten times the rows. Time should grow at most twelvefold; writeDoc's memory not at all."""
+    templates = Path(__file__).resolve().parent.parent / "examples" / "data"
+    measured = {}
+
+    def measure(name, source, element):
+        base = runner.median(source)
+        run = runner.median(source, element)
+        measured.setdefault(name, []).append((run.seconds - base.seconds, run.megabytes - base.megabytes))
+
+    for count in documents:
+        letters = runner.folder / f"letters-{count}.csv"
+        with open(letters, "w", encoding="utf-8", newline="") as target:
+            target.write("name,amount,city,remark,templateFile,wordFile\n")
+            for number in range(count):
+                target.write(f"Customer {number},{number * 7.5},Town {number % 40},\"Line one\nLine two\","
+                             f"{templates / 'letter_template.docx'},{runner.out / f'letter_{number}.docx'}\n")
+        measure("writeDoc", f"<readCSV fileName='{letters}'/>",
+                "<writeDoc><text><c>name</c><c>amount</c><c>city</c><c>remark</c></text><image/></writeDoc>")
+    for count in rows:
+        table = runner.folder / f"rows-{count}.csv"
+        with open(runner.data / "table.csv", encoding="utf-8", newline="") as source, \
+                open(table, "w", encoding="utf-8", newline="") as target:
+            for number, line in enumerate(source):
+                if number > count:
+                    break
+                target.write(line)
+        source = f"<readCSV fileName='{table}' types='KKFFUUUUUU'/>"
+        measure("writeDocTable", source, f"<writeDocTable template='{templates / 'order_template.docx'}' "
+                "output='${out}/order.docx'><v markerName='Lines' styleID='TableGrid'/></writeDocTable>")
+        measure("writeReport", source, f"<writeReport template='{templates / 'sales_template.xlsx'}' "
+                "output='${out}/sales.xlsx'><Chart type='0' name='Sales'><axis pinIdx='0'>category</axis>"
+                "<axis pinIdx='0'>price</axis></Chart></writeReport>")
+        table.unlink()
+
+    print(f"\n{'job':<16} {'smaller':>17} {'larger':>17}  time ratio")
+    for name, ((small_seconds, small_mb), (large_seconds, large_mb)) in measured.items():
+        print(f"{name:<16} {small_seconds:9.3f} s {small_mb:+4.0f} MB {large_seconds:9.3f} s {large_mb:+4.0f} MB"
+              f"  {large_seconds / max(small_seconds, 1e-3):9.1f}", flush=True)
+
+
 # Measurements of another shape: name -> function of a `Runner` (see bench.py) that prints its own lines.
 EXTRAS = {
     "scaling": scaling,
+    "office-scaling": office_scaling,
 }

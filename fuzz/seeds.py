@@ -47,11 +47,24 @@ def markup_inputs():
         yield from (mode + content for content in files(*patterns))
 
 
+def office_inputs():
+    """The parts of Word, PowerPoint and Excel packages that the Office writers rewrite."""
+    wanted = ("word/document.xml", "word/styles.xml", "word/_rels/document.xml.rels", "[Content_Types].xml")
+    for path in paths("*.docx", "*.pptx", "*.xlsx"):
+        if "damaged" in path.parts:
+            continue
+        with zipfile.ZipFile(path) as package:
+            for name in package.namelist():
+                if name in wanted or name.startswith(("ppt/slides/slide", "ppt/slides/_rels/")) or "/charts/chart" in name:
+                    yield package.read(name)
+
+
 # For each target, a function that yields its seeds.
 SEEDS = {
     "compress": lambda: files("*.Z"),
     "markup": markup_inputs,
     "workbook_update": workbook_update_inputs,
+    "office": office_inputs,
     "parquet": lambda: files("*.parquet"),
     "workbook": workbook_inputs,
     "xls": lambda: files("*.xls"),

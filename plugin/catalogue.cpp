@@ -4,6 +4,9 @@
 #include "excel_read/read_excel_old_action.h"
 #include "excel_read/read_excel_sheets_action.h"
 #include "excel_write/write_excel_action.h"
+#include "office/write_doc_action.h"
+#include "office/write_doc_table_action.h"
+#include "office/write_report_action.h"
 #include "parquet/read_parquet_action.h"
 #include "parquet/write_parquet_action.h"
 #include "stat/read_dbf_action.h"
@@ -27,7 +30,7 @@ std::unique_ptr<ActionItem> make()
 
 /// The host knows the actions by their positions here.
 constexpr Factory factories[] = {
-    nullptr, // 0 writeReport
+    make<ActionWriteReport>, // 0 writeReport
 
     make<ActionReadExcel>,       // 1 readExcel
     make<ActionReadExcelOld>,    // 2 readExcelOld
@@ -53,8 +56,8 @@ constexpr Factory factories[] = {
     make<ActionWriteSAS>,    // 13 writeSAS
     make<ActionWriteSASXPT>, // 14 writeSASXPT
 
-    nullptr, // 15 writeDoc
-    nullptr, // 16 writeDocTable
+    make<ActionWriteDoc>,      // 15 writeDoc
+    make<ActionWriteDocTable>, // 16 writeDocTable
 };
 
 } // namespace

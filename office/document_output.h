@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/actions/plugin_action.h"
+#include "office/format/template_copy.h"
+
+/// The messages of the three Office writers about their template and their output.
+struct CopyMessages {
+    QString outputKind; ///< "Report" or "Ouput", as the messages have always said
+    QString lead;       ///< what each message starts with
+    bool stopsRun = true;
+};
+
+/// Logs why a copy failed and raises the error flag, and stops the run if the messages say so. Always answers
+/// Status::Failed.
+Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy, const QString& templateName,
+                         const QString& outputName, const CopyMessages& messages);

@@ -1,0 +1,122 @@
+#include "office/format/template_copy.h"
+
+#include "common/output/output_file.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace office {
+
+namespace {
+
+/// Keeps the temporary names of two outputs in one folder apart.
+QString temporarySuffix()
+{
+    static std::atomic<unsigned> counter = 0;
+    return QString("_tmp_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+}
+
+} // namespace
+
+TemplateCopy::TemplateCopy(const GlobalParameters* globals, QString templateName, QString outputName)
+    : globals_(globals), templateName_(std::move(templateName)), outputName_(std::move(outputName))
+{
+}
+
+TemplateCopy::~TemplateCopy()
+{
+    // The package must be closed before its temporary file is removed.
+    output_.reset();
+}
+
+Status TemplateCopy::open()
+{
+    template_ = ZipReader::open(globals_, templateName_);
+    if (!template_)
+        return fail(CopyError::CannotReadTemplate);
+    if (template_->entries().empty())
+        return fail(CopyError::EmptyTemplate);
+    const QFileInfo existing(outputName_);
+    if (outputName_.isEmpty() || (existing.exists() && (!existing.isFile() || !existing.isWritable())))
+        return fail(CopyError::CannotCreateOutput);
+    inPlace_ = isSameFile(templateName_, outputName_);
+    temporary_.emplace(outputName_, temporarySuffix());
+    output_ = ZipWriter::create(globals_, temporary_->name());
+    return output_ ? Status::Ok : fail(CopyError::CannotCreateOutput);
+}
+
+Status TemplateCopy::copy(const ZipEntry& entry)
+{
+    switch (copyZipEntry(*output_, *template_, entry)) {
+    case ZipCopyResult::Done:
+        return Status::Ok;
+    case ZipCopyResult::CannotRead:
+        return fail(CopyError::CannotReadEntry, entry.name);
+    case ZipCopyResult::CannotWrite:
+        break;
+    }
+    return fail(CopyError::CannotWriteEntry, entry.name);
+}
+
+std::optional<std::string> TemplateCopy::read(const ZipEntry& entry)
+{
+    std::optional<std::string> text = readZipEntry(*template_, entry);
+    if (!text)
+        (void)fail(CopyError::CannotReadEntry, entry.name);
+    return text;
+}
+
+std::optional<std::string> TemplateCopy::rewrite(const ZipEntry& entry)
+{
+    std::optional<std::string> text = read(entry);
+    if (text && failed(output_->openLargeEntry(entry.name, entry.attributes))) {
+        (void)fail(CopyError::CannotWriteEntry, entry.name);
+        return std::nullopt;
+    }
+    return text;
+}
+
+Status TemplateCopy::add(const std::string& name)
+{
+    // A date of all zeros is no date: some readers refuse the entry.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate day = now.date();
+    const QTime time = now.time();
+    const ZipEntryAttributes attributes{
+        .dosDate = static_cast<std::uint32_t>((day.year() - 1980) << 25 | day.month() << 21 | day.day() << 16 |
+                                              time.hour() << 11 | time.minute() << 5 | time.second() / 2)};
+    return failed(output_->openLargeEntry(name, attributes)) ? fail(CopyError::CannotWriteEntry, name) : Status::Ok;
+}
+
+Status TemplateCopy::write(std::string_view bytes)
+{
+    return failed(output_->write(bytes)) ? fail(CopyError::CannotWrite) : Status::Ok;
+}
+
+Status TemplateCopy::closeEntry()
+{
+    return failed(output_->closeEntry()) ? fail(CopyError::CannotWrite) : Status::Ok;
+}
+
+Status TemplateCopy::finish()
+{
+    // The template may be the output: it is let go before its name is taken.
+    template_.reset();
+    const bool closed = !failed(output_->close());
+    output_.reset();
+    if (!closed || (inPlace_ && failed(temporary_->sync())) || failed(temporary_->commit()))
+        return fail(CopyError::CannotFinish);
+    return Status::Ok;
+}
+
+Status TemplateCopy::fail(CopyError error, std::string subject)
+{
+    if (error_ == CopyError::None) {
+        error_ = error;
+        subject_ = std::move(subject);
+    }
+    return Status::Failed;
+}
+
+} // namespace office

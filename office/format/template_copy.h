@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/output/temporary_output.h"
+#include "common/zip/zip_writer.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace office {
+
+enum class CopyError {
+    None,
+    CannotReadTemplate,
+    EmptyTemplate,
+    CannotCreateOutput,
+    CannotReadEntry,  ///< the subject names the entry
+    CannotWriteEntry, ///< likewise
+    CannotWrite,      ///< a write into a rewritten entry, or a new one
+    CannotFinish,     ///< closing the package or putting it in place
+};
+
+/// A copy of a template package in which some entries are rewritten and some are added. It grows under a temporary
+/// name, so that the output name shows either the complete document or whatever it held before; the output may be
+/// the template itself. Nothing is logged: a failed operation leaves its reason in error() and subject().
+class TemplateCopy {
+public:
+    TemplateCopy(const GlobalParameters* globals, QString templateName, QString outputName);
+    ~TemplateCopy();
+    Q_DISABLE_COPY_MOVE(TemplateCopy)
+
+    Status open();
+    /// In the order of the template's directory.
+    const std::vector<ZipEntry>& entries() const { return template_->entries(); }
+
+    /// Copies an entry unchanged.
+    Status copy(const ZipEntry& entry);
+    /// The whole text of an entry, and an output entry of the same name, date and attributes left open for it.
+    std::optional<std::string> rewrite(const ZipEntry& entry);
+    /// Reads an entry without starting an output entry.
+    std::optional<std::string> read(const ZipEntry& entry);
+    /// Starts a new entry without date or attributes.
+    Status add(const std::string& name);
+    Status write(std::string_view bytes);
+    Status closeEntry();
+
+    /// Closes both packages and puts the output in place.
+    Status finish();
+
+    CopyError error() const { return error_; }
+    const std::string& subject() const { return subject_; }
+
+private:
+    Status fail(CopyError error, std::string subject = {});
+
+    const GlobalParameters* globals_;
+    QString templateName_;
+    QString outputName_;
+    std::unique_ptr<ZipReader> template_;
+    std::optional<TemporaryOutput> temporary_;
+    std::unique_ptr<ZipWriter> output_;
+    bool inPlace_ = false;
+    CopyError error_ = CopyError::None;
+    std::string subject_;
+};
+
+} // namespace office

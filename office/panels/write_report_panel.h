@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/widgets/action_panel.h"
+#include "office/write_report_action.h"
+
+class ChartTagTableModel;
+
+namespace Ui {
+class interface_actionWriteReport;
+}
+
+class interface_actionWriteReport final : public ActionPanel {
+    Q_OBJECT
+
+public:
+    interface_actionWriteReport(QWidget* parent, ActionWriteReport& action);
+    ~interface_actionWriteReport() override;
+
+    void commitEdits() override;
+    void refreshDisplayOfProperties() override;
+
+private slots:
+    void on_pbOutput_clicked();
+    void on_leOutput_textChanged(const QString& text) { storeFileName(action_.output, text, Folder::Other); }
+    void on_cbTemplate_editTextChanged();
+    void on_cbTemplate_currentIndexChanged(int index);
+    void on_pbOpenOutputFile_clicked() { openFile(action_.output); }
+    void on_pbDownload_clicked() { download(action_.output); }
+
+private:
+    void fillTemplateList(const QString& current);
+    /// The application's own templates, for names that start with ">".
+    static QString templateFolder();
+    QString pathOf(const QString& templateName) const;
+
+    ActionWriteReport& action_;
+    std::unique_ptr<Ui::interface_actionWriteReport> ui_;
+    ChartTagTableModel* model_ = nullptr;
+};

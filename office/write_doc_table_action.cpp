@@ -1,0 +1,283 @@
+#include "office/write_doc_table_action.h"
+
+#include "common/actions/parameter_exchange.h"
+#include "office/document_output.h"
+#include "office/format/doc_table.h"
+
+#include <varnoque/main_ui.h>
+
+using namespace office;
+
+namespace {
+
+const ActionInfo actionInfo{
+    .typeName = "writeDocTable",
+    .description = "Write formatted Table(s) into a MS-Word document",
+    .icon = ":/WriteReport/docxTable.svg",
+    .helpPage = "5_27_21_write_tables_in_docx",
+    .keywords = {"out", "write", ".doc", ".docx", "office", "save", "output", "export", "file"},
+    .tags = {"180_Demo"},
+    .role = ActionRole::Writer,
+    .group = ActionGroup::Output,
+};
+
+// Unlike the other Office writers, this one lets the rest of the graph go on after a failure.
+const CopyMessages copyMessages{.outputKind = "Report", .lead = "", .stopsRun = false};
+
+TableMarker markerNamed(const QString& name)
+{
+    return {.markerName = name};
+}
+
+QString attribute(const XMLNode& node, const char* name)
+{
+    return xmltoa(node.getAttribute(name));
+}
+
+} // namespace
+
+ActionWriteDocTable::ActionWriteDocTable(const XMLNode& node, GlobalParameters* globals)
+    : PluginAction(node, globals, actionInfo)
+{
+    variableInputPins_ = true;
+    ParameterExchange parameters = ParameterExchange::loading(node, globals);
+    parameters.fileName("template", templateFile);
+    parameters.fileName("output", output);
+    parameters.value("processCR", processCR, true);
+    parameters.value("processLF", processLF, false);
+    for (const XMLNode& child : node.children()) {
+        markers.append({.markerName = attribute(child, "markerName"),
+                        .colWidths = attribute(child, "colWidths"),
+                        .styleID = attribute(child, "styleID"),
+                        .includeHeaders = xmltob(child.getAttribute("includeHeaders"), true)});
+    }
+    if (markers.isEmpty())
+        markers.append(markerNamed("T1"));
+    setInputPinCount(static_cast<int>(markers.size()));
+}
+
+ActionWriteDocTable::~ActionWriteDocTable() = default;
+
+ActionItem* ActionWriteDocTable::newFromXML(XMLNode node, GlobalParameters* globals) const
+{
+    return new ActionWriteDocTable(node, globals);
+}
+
+void ActionWriteDocTable::addPinIn()
+{
+    markers.append(markerNamed(QString("T%1").arg(markers.size() + 1)));
+    setInputPinCount(static_cast<int>(markers.size()));
+    MainUI::refreshDisplayOfProperties();
+}
+
+void ActionWriteDocTable::removePinIn()
+{
+    if (markers.size() <= 1)
+        return;
+    markers.removeLast();
+    setInputPinCount(static_cast<int>(markers.size()));
+    // An open panel would otherwise show, and edit, a marker that is gone.
+    MainUI::refreshDisplayOfProperties(this);
+}
+
+void ActionWriteDocTable::moveMarker(int a, int b)
+{
+    if (a != b && a >= 0 && a < markers.size() && b >= 0 && b < markers.size())
+        std::swap(markers[a], markers[b]);
+}
+
+void ActionWriteDocTable::saveXML(QTextStream& stream, const QString& name)
+{
+    saveAI(stream, name, 2.2);
+    ParameterExchange parameters = ParameterExchange::saving(stream, globals());
+    parameters.fileName("template", templateFile);
+    parameters.fileName("output", output);
+    parameters.value("processCR", processCR, true);
+    parameters.value("processLF", processLF, false);
+    stream << ">\n";
+    for (const TableMarker& marker : markers) {
+        stream << " <v";
+        writeAttribute(stream, "markerName", marker.markerName);
+        writeAttribute(stream, "colWidths", marker.colWidths);
+        writeAttribute(stream, "styleID", marker.styleID);
+        if (!marker.includeHeaders)
+            stream << " includeHeaders='0'";
+        stream << "/>\n";
+    }
+    stream << "</" << name << ">\n";
+}
+
+Status ActionWriteDocTable::startRun()
+{
+    if (noOutput())
+        return Status::Ok;
+    if (templateFile.isEmpty())
+        return fail("No Template File?");
+    if (output.isEmpty())
+        return fail("No Output File?");
+    return Status::Ok;
+}
+
+void ActionWriteDocTable::endRun()
+{
+    heap_.reset();
+}
+
+RowResult ActionWriteDocTable::nextRow()
+{
+    if (noOutput())
+        return RowResult::Finished;
+    heap_.emplace(static_cast<int>(markers.size()));
+    std::vector<std::string> markerTexts;
+    std::vector<std::string> tables;
+    for (int pin = 0; pin < markers.size(); ++pin) {
+        const QString& name = markers[pin].markerName;
+        for (int earlier = 0; earlier < pin; ++earlier) {
+            if (markers[earlier].markerName == name) {
+                reportError(QString("ERROR : Marker '%1' on pin %2 already exists. All markers must be different.\n")
+                                .arg(name)
+                                .arg(pin));
+                return RowResult::Finished;
+            }
+        }
+        markerTexts.push_back("%" + name.toStdString() + "%");
+        if (!isRunning())
+            return RowResult::Finished;
+        std::optional<std::string> table = buildTableXml(pin);
+        if (!table)
+            return RowResult::Finished;
+        tables.push_back(std::move(*table));
+    }
+    (void)writeDocument(markerTexts, tables);
+    return RowResult::Finished;
+}
+
+std::optional<std::string> ActionWriteDocTable::buildTableXml(int pin)
+{
+    const TableMarker& marker = markers[pin];
+    const OneRow* row = getNextRowFromInPin(pin);
+    if (row == nullptr) {
+        if (!isRunning())
+            return std::nullopt;
+        warn(QString("WARNING reading table on input pin %1: Input table is empty?").arg(pin));
+        return std::string();
+    }
+    const QStringList names = row->getColNamesDeep();
+    bool mismatch = false;
+    QString bad;
+    const std::optional<std::vector<std::string>> widths =
+        columnWidths(marker.colWidths, static_cast<int>(names.size()), mismatch, bad);
+    if (!widths) {
+        reportError(
+            QString("ERROR reading table on input pin %1: the column width '%2' is no number.\n").arg(pin).arg(bad));
+        return std::nullopt;
+    }
+    if (mismatch)
+        warn(QString("Warning reading table on input pin %1: Number of columns of input table does not match number "
+                     "of widths given?")
+                 .arg(pin));
+
+    WordTable table(marker.styleID.toStdString(), *widths, {.processCR = processCR, .processLF = processLF});
+    if (marker.includeHeaders)
+        table.addHeader(names);
+    for (; row != nullptr; row = getNextRowFromInPin(pin))
+        table.addRow(*row);
+    if (!isRunning())
+        return std::nullopt;
+    return table.finish();
+}
+
+Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& markerTexts,
+                                          const std::vector<std::string>& tables)
+{
+    const QString templateName = expandFile(templateFile);
+    const QString outputName = expandFile(output);
+    TemplateCopy copy(globals(), templateName, outputName);
+    const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
+    if (failed(copy.open()))
+        return failure();
+
+    std::vector<std::string> used(markerTexts.size());
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!tables[i].empty())
+            used[i] = markerTexts[i];
+    }
+    const PartSink sink = [&copy](std::string_view bytes) { return copy.write(bytes); };
+    bool stopped = false;
+
+    for (const ZipEntry& entry : copy.entries()) {
+        const bool isDocument = entry.name == "word/document.xml";
+        if (!isDocument && entry.name != "word/styles.xml") {
+            if (failed(copy.copy(entry)))
+                return failure();
+            continue;
+        }
+        const std::optional<std::string> text = copy.rewrite(entry);
+        if (!text)
+            return failure();
+        Status written = Status::Ok;
+        if (isDocument) {
+            written = replaceMarkers(
+                *text, used, *heap_,
+                [&](int marker, std::size_t position, std::size_t resume) {
+                    if (!isRunning()) {
+                        stopped = true;
+                        return MarkerUse{.kind = MarkerUse::Kind::Stop};
+                    }
+                    return tableMarkerUse(*text, position, used[static_cast<std::size_t>(marker)].size(), resume,
+                                          tables[static_cast<std::size_t>(marker)]);
+                },
+                sink);
+        } else {
+            QStringList names;
+            QStringList ids;
+            parseTableStyles(*text, names, ids);
+            const std::size_t end = text->find("</w:styles>");
+            written = end != std::string::npos && onlyTableNormal(ids)
+                          ? okIf(!failed(copy.write(std::string_view(*text).substr(0, end))) &&
+                                 !failed(copy.write(tableGridStyle)) &&
+                                 !failed(copy.write(std::string_view(*text).substr(end))))
+                          : copy.write(*text);
+        }
+        if (stopped)
+            return Status::Failed;
+        if (failed(written) || failed(copy.closeEntry()))
+            return failure();
+    }
+    return failed(copy.finish()) ? failure() : Status::Ok;
+}
+
+void ActionWriteDocTable::reportError(const QString& message)
+{
+    MainUI::addLog(LogLevel::Error, message);
+    raiseErrorFlag();
+}
+
+bool ActionWriteDocTable::readTemplateStyles()
+{
+    styleNames.clear();
+    styleIds.clear();
+    const QString name = expandFile(templateFile);
+    const std::unique_ptr<ZipReader> package = ZipReader::open(globals(), name);
+    if (!package) {
+        MainUI::addLog(LogLevel::Error, QString("ERROR: cannot read Report Template file %1\n").arg(name));
+        raiseErrorFlag();
+        return true;
+    }
+    if (package->entries().empty()) {
+        MainUI::addLog(LogLevel::Error, "ERROR: template file is empty.\n");
+        raiseErrorFlag();
+        return true;
+    }
+    const ZipEntry* styles = package->locate(u"word/styles.xml");
+    if (styles == nullptr)
+        return true;
+    const std::optional<std::string> text = readZipEntry(*package, *styles);
+    if (!text) {
+        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n");
+        raiseErrorFlag();
+        return true;
+    }
+    parseTableStyles(*text, styleNames, styleIds);
+    return onlyTableNormal(styleIds);
+}

@@ -1,0 +1,151 @@
+#include "office/format/chart_tags.h"
+#include "office/format/doc_table.h"
+#include "office/format/doc_text.h"
+#include "office/format/marker_pass.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace office;
+
+namespace {
+
+/// Replaces each marker by its index in brackets.
+std::string replaced(std::string_view text, const std::vector<std::string>& markers)
+{
+    MarkerHeap heap(static_cast<int>(markers.size()));
+    std::string out;
+    const Status status = replaceMarkers(
+        text, markers, heap,
+        [&](int marker, std::size_t position, std::size_t) {
+            return MarkerUse{.cut = position,
+                             .resume = position + markers[static_cast<std::size_t>(marker)].size(),
+                             .text = "[" + std::to_string(marker) + "]"};
+        },
+        [&](std::string_view bytes) {
+            out.append(bytes);
+            return Status::Ok;
+        });
+    EXPECT_FALSE(failed(status));
+    return out;
+}
+
+TEST(MarkerPass, ReplacesEveryOccurrenceInTextOrder)
+{
+    EXPECT_EQ(replaced("no marker here", {"%a%", "%b%"}), "no marker here");
+    EXPECT_EQ(replaced("%a%x%b%%a%%a%y%b%", {"%a%", "%b%", "", "%c%"}), "[0]x[1][0][0]y[1]");
+    // Where two occurrences overlap, the second is looked for again after the first.
+    EXPECT_EQ(replaced("%a%b%", {"%a%", "%b%", "a%b"}), "[0]b%");
+    EXPECT_EQ(replaced("aaaa", {"aa"}), "[0][0]");
+}
+
+TEST(MarkerHeap, GivesTheSmallestPositionFirst)
+{
+    MarkerHeap heap(5);
+    for (const auto& [position, marker] :
+         std::vector<std::pair<std::size_t, int>>{{9, 0}, {3, 1}, {7, 2}, {3, 3}, {1, 4}})
+        heap.add(position, marker);
+    heap.sort();
+    heap.replaceTop(8, 4);
+    std::vector<std::size_t> order;
+    for (; !heap.empty(); heap.pop())
+        order.push_back(heap.topPosition());
+    EXPECT_EQ(order, (std::vector<std::size_t>{3, 3, 7, 8, 9}));
+}
+
+TEST(ChartValues, CountAsNumbersWhenADigitFollowsSignAndLeadingZero)
+{
+    for (const char* number : {"12", "-0.5", ".25", "007", "3abc", "+1"})
+        EXPECT_FALSE(isNotNumber(number)) << number;
+    for (const char* text : {"abc", "", "-", "0", "-0.000", "0,5", "0e3", "n/a"})
+        EXPECT_TRUE(isNotNumber(text)) << text;
+}
+
+TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
+{
+    const std::string part =
+        "<c:plotArea><c:title>[[OrskData Lost]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
+        "<c:lineChart><c:ser><c:tx><c:v>[[ORSKDATA  Sales ]]</c:v></c:tx><c:cat><c:strRef>r</c:strRef></c:cat>"
+        "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData NoY]]<c:cat/></c:ser></c:lineChart>"
+        "<c:bubbleChart><c:ser>[[orskdata "
+        "Größe]]<c:xVal><c:numRef>x</c:numRef></c:xVal><c:yVal>y</c:yVal><c:bubbleSize>s"
+        "</c:bubbleSize></c:ser></c:bubbleChart></c:plotArea>";
+    std::vector<ChartTag> tags;
+    std::vector<std::string> dropped;
+    scanChartPart("xl/charts/chart1.xml", part, tags, [&](const char* problem, const QString& text) {
+        dropped.push_back(problem + (" " + text.toStdString()));
+    });
+    EXPECT_EQ(dropped, (std::vector<std::string>{"chart type [[OrskData Lost]]", "y-Axis [[OrskData NoY]]"}));
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0].name, "Sales");
+    EXPECT_EQ(tags[0].type, 2);
+    EXPECT_EQ(tags[0].numeric, (std::array<bool, axisCount>{false, true, true, true, true}));
+    EXPECT_EQ(tags[0].pinIdx, (std::array<int, axisCount>{0, 0, -1, -1, -1}));
+    EXPECT_EQ(part.substr(tags[0].tagOffset, tags[0].tagLength), "[[ORSKDATA  Sales ]]");
+    EXPECT_EQ(tags[1].name, "Größe");
+    EXPECT_EQ(tags[1].type, 13);
+    EXPECT_EQ(tags[1].numeric[0], true);
+    EXPECT_EQ(tags[1].pinIdx, (std::array<int, axisCount>{0, 0, 0, -1, -1}));
+}
+
+TEST(ChartTags, WriteTheirValuesAsLiteralsAndLeaveOutPointsWithoutACategory)
+{
+    ChartTag tag;
+    tag.columnIndex = {0, 1, -1, -1, -1};
+    tag.values[0] = {"R&D", "South", "", "<East>"};
+    tag.values[1] = {"1.5", "n/a", "3"};
+    EXPECT_EQ(tag.literalCache(0), "<c:cat><c:strLit><c:ptCount val=\"4\"/><c:pt idx=\"0\"><c:v>R&amp;D</c:v></c:pt>"
+                                   "<c:pt idx=\"1\"><c:v>South</c:v></c:pt></c:strLit></c:cat>");
+    EXPECT_EQ(tag.literalCache(1), "<c:val><c:numLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>1.5</c:v></c:pt>"
+                                   "<c:pt idx=\"1\"><c:v>0</c:v></c:pt></c:numLit></c:val>");
+}
+
+TEST(WordValues, CloseTheTextElementAroundABreak)
+{
+    EXPECT_EQ(textElementValue(" a<b\r\n&c\x01 ", DocumentKind::Word, {}),
+              " a&lt;b</w:t><w:br/><w:t xml:space=\"preserve\">&amp;c ");
+    EXPECT_EQ(textElementValue("a\\nb\rc", DocumentKind::PowerPoint, {.processCR = true, .processLF = true}),
+              "a\rb\rc");
+    EXPECT_EQ(plainValue("a\"b<"), "a&quot;b&lt;");
+}
+
+TEST(PictureLinks, AreUrlsForDrivesAndStayForNetworkNames)
+{
+    EXPECT_EQ(externalTarget("C:\\My Pics\\a b.png"), "file:///C:/My%20Pics/a%20b.png");
+    EXPECT_EQ(externalTarget("\\\\server\\share\\x y.png"), "//server/share/x y.png");
+    EXPECT_EQ(imageExtension("a.b/photo.jpg"), ".jpeg");
+    EXPECT_EQ(imageExtension("photo.JPG"), ".JPG");
+    EXPECT_EQ(imageExtension("folder.d/photo"), "");
+}
+
+TEST(TableWidths, AreRepeatedOrCutAndMustBeNumbers)
+{
+    bool mismatch = false;
+    QString bad;
+    EXPECT_EQ(columnWidths("", 3, mismatch, bad), (std::vector<std::string>{"3333", "3333", "3333"}));
+    EXPECT_EQ(columnWidths("2000,3000", 3, mismatch, bad), (std::vector<std::string>{"2000", "3000", "2000"}));
+    EXPECT_TRUE(mismatch);
+    EXPECT_EQ(columnWidths("1000,2000,3000,4000", 3, mismatch, bad),
+              (std::vector<std::string>{"1000", "2000", "3000"}));
+    EXPECT_FALSE(mismatch);
+    EXPECT_EQ(columnWidths("2500", 2, mismatch, bad), (std::vector<std::string>{"2500", "2500"}));
+    EXPECT_EQ(columnWidths("100,1\"0", 2, mismatch, bad), std::nullopt);
+    EXPECT_EQ(bad, "1\"0");
+}
+
+TEST(TableStyles, AreListedWithTheirAliases)
+{
+    QStringList names;
+    QStringList ids;
+    parseTableStyles("<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal "
+                     "Table\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"P\"/></w:style>"
+                     "<w:style w:type=\"table\" w:styleId=\"Gr\xC3\xBCn\"><w:name w:val=\"Gr\xC3\xBCn &amp; "
+                     "blau\"/><w:aliases w:val=\"G\"/></w:style>",
+                     names, ids);
+    EXPECT_EQ(names, QStringList({"Normal Table", "Grün & blau;G"}));
+    EXPECT_EQ(ids, QStringList({"TableNormal", "Grün"}));
+    EXPECT_FALSE(onlyTableNormal(ids));
+    EXPECT_TRUE(onlyTableNormal({"TableNormal"}));
+}
+
+} // namespace

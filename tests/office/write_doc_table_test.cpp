@@ -1,0 +1,131 @@
+#include "office_test.h"
+
+namespace {
+
+class WriteDocTable : public OfficeTest {
+protected:
+    void SetUp() override
+    {
+        letter("letter.docx", "[['Before'], ['%T1%'], [('Total: ', 'b'), ('%T2%', 'i'), ('  after', 'b')], ['End']]");
+    }
+
+    static QString writeDocTable(const QString& markers, const QString& attributes = {})
+    {
+        return QString("<writeDocTable template='letter.docx' output='out.docx' %1>%2</writeDocTable>")
+            .arg(attributes, markers);
+    }
+
+    RunResult write(const QStringList& tables, const QString& markers, const QString& attributes = {})
+    {
+        QStringList graph;
+        QStringList from;
+        for (const QString& csv : tables) {
+            graph.append(table(csv.toStdString()));
+            from.append(QString::number(graph.size()));
+        }
+        QString element = writeDocTable(markers, attributes);
+        graph.append(element.insert(14, QString(" from='%1'").arg(from.join(','))));
+        return run(graph);
+    }
+};
+
+TEST_F(WriteDocTable, PutsEachTableBetweenTheParagraphsAroundItsMarker)
+{
+    const RunResult result = write({"Item,Qty\nBolt & nut,5\n\"a<b\nline\",7\n", "x\n\" 1 \"\n"},
+                                   "<v markerName='T1' styleID='TableGrid'/><v markerName='T2' includeHeaders='0'/>");
+    ASSERT_THAT(result, Succeeded());
+    EXPECT_TRUE(result.rows.isEmpty());
+    EXPECT_EQ(wordText("out.docx"), "Before\nItem\nQty\nBolt & nut\n5\na<b\nline\n7\n\nTotal: \n 1 \n  "
+                                    "after\nEnd\ntable:\nItem|Qty\nBolt & nut|5\na<b\nline|7\ntable:\n 1 \n");
+    // A marker alone is followed by what remains of its paragraph; text around one keeps its runs' formatting.
+    EXPECT_EQ(py(R"(
+import docx
+paragraphs = docx.Document('out.docx').paragraphs
+print([(run.text, run.bold, run.italic) for paragraph in paragraphs[2:4] for run in paragraph.runs if run.text])
+)"),
+              "[('Total: ', True, None), ('  after', True, None)]\n");
+    EXPECT_EQ(py(R"(
+import docx
+body = docx.Document('out.docx').element.body
+print([child.tag.split('}')[1] for child in body])
+)"),
+              "['p', 'tbl', 'p', 'p', 'tbl', 'p', 'p', 'sectPr']\n");
+    expectNoOfficeFaults("out.docx", "letter.docx");
+}
+
+TEST_F(WriteDocTable, GivesColumnsTheirWidthsAndCellsTheirStyle)
+{
+    const std::string csv = "a,b,c\n1,2,3\n";
+    ASSERT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1' colWidths='2000,3000' styleID='My \"style'/>"),
+                WarnedWith("Number of columns of input table does not match number of widths given?"));
+    const std::string document = part("out.docx", "word/document.xml");
+    EXPECT_THAT(document, testing::HasSubstr("<w:tblStyle w:val=\"My &quot;style\"/>"));
+    EXPECT_THAT(document, testing::HasSubstr("<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/><w:gridCol "
+                                             "w:w=\"2000\"/>"));
+    EXPECT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1' colWidths='20\"0'/>"),
+                FailedWith("the column width '20\"0' is no number"));
+    ASSERT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1'/>"), Succeeded());
+    EXPECT_THAT(part("out.docx", "word/document.xml"), testing::HasSubstr("<w:tcW w:w=\"3333\" w:type=\"dxa\"/>"));
+}
+
+TEST_F(WriteDocTable, AddsTheGridStyleToATemplateThatHasNone)
+{
+    py("only_table_normal('letter.docx')");
+    ASSERT_THAT(write({"a\n1\n"}, "<v markerName='T1' styleID='TableGrid'/>"), Succeeded());
+    EXPECT_EQ(py("import docx\nprint([s.style_id for s in docx.Document('out.docx').styles if s.type == 3])"),
+              "['TableNormal', 'TableGrid']\n");
+    expectNoOfficeFaults("out.docx", "letter.docx");
+    letter("rich.docx", "[['%T1%']]");
+    ASSERT_THAT(run({table("a\n1\n"), "<writeDocTable template='rich.docx' output='out.docx'/>"}), Succeeded());
+    EXPECT_EQ(part("out.docx", "word/styles.xml"), part("rich.docx", "word/styles.xml"));
+}
+
+TEST_F(WriteDocTable, LeavesTheMarkerOfAnEmptyTable)
+{
+    const RunResult result = write({"a\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T2'/>");
+    EXPECT_THAT(result, WarnedWith("WARNING reading table on input pin 0: Input table is empty?"));
+    EXPECT_THAT(wordText("out.docx"), testing::StartsWith("Before\n%T1%\n"));
+}
+
+TEST_F(WriteDocTable, ReportsWhatItCannotDo)
+{
+    EXPECT_THAT(write({"a\n1\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T1'/>"),
+                FailedWith("ERROR : Marker 'T1' on pin 1 already exists. All markers must be different."));
+    EXPECT_THAT(run({table("a\n1\n"), "<writeDocTable output='out.docx'/>"}), FailedWith("No Template File?"));
+    EXPECT_THAT(run({table("a\n1\n"), "<writeDocTable template='letter.docx'/>"}), FailedWith("No Output File?"));
+    EXPECT_THAT(run({table("a\n1\n"), "<writeDocTable template='none.docx' output='out.docx'/>"}),
+                FailedWith("ERROR: cannot read Report Template file"));
+    EXPECT_EQ(files(), QStringList({"letter.docx"}));
+    EXPECT_GT(failEveryWrite({table("a\n1\n"), writeDocTable("<v markerName='T1'/>")}, {},
+                             [&] { EXPECT_FALSE(QFileInfo::exists(path("out.docx"))); }),
+              3);
+}
+
+TEST_F(WriteDocTable, GivesTheSameResultOnASecondRun)
+{
+    const std::unique_ptr<VarnoqueGraph> graph = load({table("a,b\n1,2\n"), writeDocTable("<v markerName='T1'/>")});
+    ASSERT_THAT(run(*graph), Succeeded());
+    const std::string first = part("out.docx", "word/document.xml");
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_EQ(part("out.docx", "word/document.xml"), first);
+}
+
+TEST_F(WriteDocTable, CanWriteOverItsTemplate)
+{
+    ASSERT_THAT(run({table("a\n1\n"), "<writeDocTable template='letter.docx' output='letter.docx'/>"}), Succeeded());
+    EXPECT_THAT(wordText("letter.docx"), testing::EndsWith("table:\na\n1\n"));
+}
+
+TEST_F(WriteDocTable, SavesWhatItLoadsAndKeepsOneMarkerPerPin)
+{
+    const QString element = "<writeDocTable template='t.docx' output='o.docx' processCR='0' processLF='1'>"
+                            "<v markerName='A' colWidths='1,2' styleID='S'/><v markerName='B' includeHeaders='0'/>"
+                            "</writeDocTable>";
+    EXPECT_EQ(saved(element), "<writeDocTable template='t.docx' output='o.docx' processCR='0' processLF='1'>\n"
+                              " <v markerName='A' colWidths='1,2' styleID='S'/>\n"
+                              " <v markerName='B' colWidths='' styleID='' includeHeaders='0'/>\n"
+                              "</writeDocTable>\n");
+    EXPECT_THAT(saved("<writeDocTable/>"), testing::HasSubstr("<v markerName='T1'"));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "office_test.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+class WriteReport : public OfficeTest {
+protected:
+    static QString chart(const QString& name, const QStringList& axes)
+    {
+        QString xml = QString("<Chart type='0' name='%1'>").arg(name);
+        for (const QString& axis : axes) {
+            const QStringList pinAndColumn = axis.split(':');
+            xml += QString("<axis pinIdx='%1'>%2</axis>").arg(pinAndColumn[0], pinAndColumn.value(1));
+        }
+        return xml + "</Chart>";
+    }
+
+    static QString writeReport(const QString& charts, const QString& attributes = {})
+    {
+        return QString("<writeReport template='book.xlsx' output='out.xlsx' %1>%2</writeReport>")
+            .arg(attributes, charts);
+    }
+
+    std::string series(const QString& file = "out.xlsx") const
+    {
+        return py("for s in series(sys.argv[1]): print(s)", {file});
+    }
+};
+
+TEST_F(WriteReport, PutsTheColumnsIntoTheTaggedSeries)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])");
+    const RunResult result = run({table("Region,Sales\nNorth,1.5\nSouth, -0.5 \n,7\nR&D,n/a\n<East>,4\n"),
+                                  writeReport(chart("Sales", {"0:Region", "0:Sales"}) + chart("Costs", {"0:", "0:"}))});
+    ASSERT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "WriteReportStatus\nok\n");
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '5', [(0, 'North'), (1, 'South'), (3, 'R&D'), (4, '<East>')]), "
+                        "'val': ('numLit', '5', [(0, '1.5'), (1, '-0.5'), (3, '0'), (4, '4')])})\n"
+                        // An axis without a column keeps what the template holds.
+                        "('', {'cat': ('strRef', None, []), 'val': ('numRef', None, [])})\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
+TEST_F(WriteReport, ReadsItsPinsOneAfterTheOther)
+{
+    py("chart_book('book.xlsx', 'scatter', ['Y'])");
+    const QString x = table("x\n1\n2\n3\n");
+    const QString y = table("y\n10\n20\n");
+    const QString unused = table("z\n5\n");
+    const RunResult result =
+        run({x, y, unused,
+             writeReport(chart("Y", {"0:x", "1:y"}), "from='1,2,3' nPinIn='3'").replace("type='0'", "type='9'")});
+    ASSERT_THAT(result, Succeeded());
+    // A value list that ends early leaves the points after its end out.
+    EXPECT_EQ(series(), "('', {'xVal': ('numLit', '3', [(0, '1'), (1, '2')]), "
+                        "'yVal': ('numLit', '2', [(0, '10'), (1, '20')])})\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
+TEST_F(WriteReport, CopiesATemplateWithoutTags)
+{
+    py("chart_book('book.xlsx', 'line', ['Sales'])\nedit('book.xlsx', {'xl/charts/chart1.xml': lambda t: "
+       "t.replace('[[OrskData Sales]]', 'Sales')})");
+    const RunResult result = run({table("a\n1\n"), writeReport({})});
+    EXPECT_THAT(result, WarnedWith("couldn't find any tag to replace ([[OrskData <reference>]])"));
+    EXPECT_EQ(result.csv(), "WriteReportStatus\nok\n");
+    EXPECT_EQ(py("import zipfile\nold, new = zipfile.ZipFile('book.xlsx'), zipfile.ZipFile('out.xlsx')\n"
+                 "print(all(old.read(n) == new.read(n) for n in old.namelist()), len(new.namelist()) == "
+                 "len(old.namelist()))"),
+              "True True\n");
+}
+
+TEST_F(WriteReport, FailsWithoutAStatusRowAndWithoutAnOutput)
+{
+    py("chart_book('book.xlsx', 'pie', ['Share'])");
+    const QString source = table("Region,Share\nNorth,1\n");
+    EXPECT_THAT(run({source, writeReport(chart("Share", {"0:Region", "0:Sales"}))}),
+                FailedWith("ERROR: cannot find column 'Sales' on input pin 0."));
+    const RunResult unknown = run({source, writeReport(chart("Other", {"0:Region", "0:Share"}))});
+    EXPECT_THAT(unknown, FailedWith("contains a new un-initialized tag named 'Share'"));
+    EXPECT_TRUE(unknown.rows.isEmpty());
+    EXPECT_THAT(run({source, writeReport({}).replace("book.xlsx", "book.XLSX")}),
+                FailedWith("has unknown extention type"));
+    EXPECT_THAT(
+        run({source, writeReport(chart("Share", {"0:Region", "0:Share"})).replace("out.xlsx", "book.xlsx/a.xlsx")}),
+        testing::Field(&RunResult::exitCode, 1));
+    EXPECT_EQ(files(), QStringList({"book.xlsx"}));
+    const int failures = failEveryWrite({source, writeReport(chart("Share", {"0:Region", "0:Share"}))}, {},
+                                        [&] { EXPECT_FALSE(QFileInfo::exists(path("out.xlsx"))); });
+    EXPECT_GT(failures, 3);
+}
+
+TEST_F(WriteReport, CanWriteOverItsTemplateAndMakesTheOutputFolder)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])");
+    const QString source = table("Region,Sales\nNorth,1\n");
+    ASSERT_THAT(run({source, writeReport(chart("Sales", {"0:Region", "0:Sales"})).replace("out.xlsx", "a\\b\\c.xlsx")}),
+                Succeeded());
+    EXPECT_TRUE(QFileInfo::exists(path("a/b/c.xlsx")));
+    ASSERT_THAT(run({source, writeReport(chart("Sales", {"0:Region", "0:Sales"})).replace("out.xlsx", "book.xlsx")}),
+                Succeeded());
+    EXPECT_THAT(series("book.xlsx"), testing::HasSubstr("[(0, 'North')]"));
+}
+
+TEST_F(WriteReport, WritesNothingUnderTheNoOutputFlag)
+{
+    const RunResult result = run({table("a\n1\n"), writeReport({})}, {.noOutput = true});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "WriteReportStatus\nok\n");
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(WriteReport, SavesWhatItLoadsAndMovesAxesOffARemovedPin)
+{
+    const QString element = "<writeReport nPinIn='2' output='o.pptx' template='&gt;t.pptx'>"
+                            "<Chart type='13' name='B &amp; C'><axis pinIdx='0'>x</axis><axis pinIdx='1'>y</axis>"
+                            "<axis pinIdx='1'>size</axis></Chart><Chart type='0' name='A'><axis pinIdx='0'>c</axis>"
+                            "</Chart></writeReport>";
+    EXPECT_EQ(saved(element), "<writeReport nPinIn='2' output='o.pptx' template='&gt;t.pptx'>\n"
+                              "  <Chart type='13' name='B &amp; C'>\n"
+                              "    <axis pinIdx='0'>x</axis>\n    <axis pinIdx='1'>y</axis>\n"
+                              "    <axis pinIdx='1'>size</axis>\n  </Chart>\n"
+                              "  <Chart type='0' name='A'>\n    <axis pinIdx='0'>c</axis>\n"
+                              "    <axis pinIdx='0'></axis>\n    <axis pinIdx='0'></axis>\n"
+                              "    <axis pinIdx='0'></axis>\n  </Chart>\n</writeReport>\n");
+    const std::unique_ptr<VarnoqueGraph> graph = load({element});
+    ActionItem& action = *graph->actions().front();
+    action.removePinIn();
+    EXPECT_THAT(saved(action), testing::HasSubstr("nPinIn='1'"));
+    EXPECT_THAT(saved(action), testing::Not(testing::HasSubstr("pinIdx='1'")));
+    action.removePinIn();
+    EXPECT_THAT(saved(action), testing::HasSubstr("nPinIn='1'"));
+}
+
+TEST_F(WriteReport, GivesTheSameResultOnASecondRun)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])");
+    const std::unique_ptr<VarnoqueGraph> graph =
+        load({table("Region,Sales\nNorth,1\nSouth,2\n"), writeReport(chart("Sales", {"0:Region", "0:Sales"}))});
+    ASSERT_THAT(run(*graph), Succeeded());
+    const std::string first = series();
+    EXPECT_THAT(first, HasSubstr("'2'"));
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_EQ(series(), first);
+}
+
+TEST_F(WriteReport, LetsTheFirstOfTwoTagsInOneSeriesFillIt)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])\nedit('book.xlsx', {'xl/charts/chart1.xml': lambda t: "
+       "t.replace('[[OrskData Sales]]', '[[OrskData Sales]][[OrskData Again]]')})");
+    const RunResult result =
+        run({table("Region,Sales\nNorth,1\n"),
+             writeReport(chart("Sales", {"0:Region", "0:Sales"}) + chart("Again", {"0:Sales", "0:Sales"}))});
+    ASSERT_THAT(result, Succeeded());
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '1', [(0, 'North')]), 'val': ('numLit', '1', [(0, '1')])})\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
+} // namespace
