@@ -67,10 +67,11 @@ void ActionReadStatThread::onLibraryMessage(const char* message)
 
 void ActionReadStatThread::onInvalidText(const QString& encoding)
 {
+    // The file is named in every case, so that a user who reads many knows which one to look at.
     if (format_ == stat_read::FileFormat::Sas)
-        action_.warn("ReadStat Warning: Invalid character found in SAS file");
+        action_.warn(QString("ReadStat Warning: Invalid character found in SAS file '%1'").arg(path_));
     else if (encoding == "UTF-8")
         action_.warn(QString("ReadStat Warning: Invalid character found in file '%1'").arg(path_));
     else
-        action_.warn("ReadStat Warning: Invalid character found in Statistical file");
+        action_.warn(QString("ReadStat Warning: Invalid character found in Statistical file '%1'").arg(path_));
 }

@@ -49,6 +49,7 @@ public:
     // What the rows so far have held.
     bool metInvalidText() const { return context_.metInvalidText; }
     bool metLostMemo() const { return context_.metLostMemo; }
+    bool metOddDate() const { return context_.metOddDate; }
 
 private:
     struct Field {
