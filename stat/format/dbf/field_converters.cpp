@@ -43,7 +43,8 @@ Cell dateCell(ConversionContext& context, std::string_view field)
 {
     constexpr std::size_t dateDigits = 8;
     const std::string_view text = textOfField(field);
-    const bool isDate = text.size() == dateDigits && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    const bool isDate =
+        text.size() == dateDigits && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
     context.metOddDate |= !text.empty() && !isDate;
     return decodedCell<Encoding::Latin1>(context, text);
 }
