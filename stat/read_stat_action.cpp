@@ -165,7 +165,7 @@ Status ActionReadStat::checkParseResult()
 /// The first file's variables become the columns, and a later file must have the same.
 Status ActionReadStat::adoptColumns(const std::vector<Variable>& variables)
 {
-    ReferenceColumns columns;
+    ReferenceColumns columns{.countOrder = ReferenceColumns::CountOrder::ReferenceFirst};
     for (const Variable& variable : variables) {
         // To SAS and SPSS, ID and id are one name.
         columns.names.append(fileFormat == FileFormat::Stata ? variable.name : variable.name.toUpper());
