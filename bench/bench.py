@@ -32,6 +32,7 @@ class Runner:
         self.folder = folder
         self.out = folder / "out"
         self.repeats = repeats
+        self.data = WORKLOAD  # what ${data} stands for
 
     def once(self, *elements):
         """Runs the elements as a chain, with ${out} empty at the start."""
@@ -44,8 +45,11 @@ class Runner:
 
         # GNU time, because a child of this process would inherit its peak memory.
         started = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-o", usage, "-f", "%U %S %M", ROOT / "build/release/bin/varnoque", "run", graph,
-                        "--set", f"data={WORKLOAD}", "--set", f"out={self.out}"], check=True)
+        run = subprocess.run(["/usr/bin/time", "-o", usage, "-f", "%U %S %M", ROOT / "build/release/bin/varnoque", "run",
+                              graph, "--set", f"data={self.data}", "--set", f"out={self.out}"],
+                             stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            sys.exit(f"{graph.read_text(encoding='utf-8')}\nfailed with exit code {run.returncode}:\n{run.stderr}")
         seconds = time.perf_counter() - started
         user, system, kilobytes = map(float, usage.read_text().split())
         return Measurement(seconds, user + system, kilobytes / 1024)
@@ -87,10 +91,11 @@ def report(runner, job):
 def main():
     names = [job.name for job in JOBS] + list(EXTRAS)
     parser = argparse.ArgumentParser(prog="./dev bench", description=__doc__)
-    parser.add_argument("jobs", nargs="*", metavar="JOB", help=f"any of: {' '.join(names)} (default: all)")
+    parser.add_argument("jobs", nargs="*", metavar="JOB",
+                        help=f"any of: {' '.join(names)} (default: all but {' '.join(EXTRAS)})")
     parser.add_argument("--repeats", type=int, default=3, help="runs of which the median counts")
     arguments = parser.parse_args()
-    chosen = arguments.jobs or names
+    chosen = arguments.jobs or [job.name for job in JOBS]
     if unknown := set(chosen) - set(names):
         parser.error(f"no such job: {' '.join(sorted(unknown))}")
     if not (YARDSTICK / "peer").exists():

@@ -1,4 +1,5 @@
 """What `./dev bench` times. In an element, ${data} is the workload's folder and ${out} a folder for output."""
+import re
 from dataclasses import dataclass
 
 # The table that every writer writes. Its time and memory are taken off the writer's.
@@ -59,6 +60,46 @@ JOBS = [
         f"{SAS_WIDTHS}</writeSASXPT>", ("readstat",), 1.25, peer_job="write-xpt"),
 ]
 
+
+def scaling(runner, sizes=(50_000, 500_000)):
+    """Each job on a tenth of the rows and on all of them: time should grow tenfold, and memory not at all. Memory is
+    the peak of the process for a reader, and beyond its source for a writer.
+
+    The files of the smaller workload are written by our own writers, so readers of formats that we do not write
+    (.xls, .dbf, .dta, .sav, and the yardstick's JSON and XML) are left out."""
+    workload, measured = runner.data, {}
+    for size in sizes:
+        folder = runner.folder / f"rows-{size}"
+        folder.mkdir()
+        with open(workload / "table.csv", encoding="utf-8", newline="") as source, \
+                open(folder / "table.csv", "w", encoding="utf-8", newline="") as target:
+            for number, line in enumerate(source):
+                if number > size:
+                    break
+                target.write(line)
+        runner.data = folder
+        runner.once("<readCSV fileName='${data}/table.csv' types='KKFFUUUUUU'/>",
+                    "<writeParquet file='${data}/table.parquet'/>",
+                    "<writeExcel fileNameDestination='${data}/table.xlsx'/>",
+                    f"<writeSAS fileName='${{data}}/table.sas7bdat'>{SAS_WIDTHS}</writeSAS>")
+        for job in JOBS:
+            files = re.findall(r"\$\{data\}/([\w.]+)", job.element)
+            if all((folder / name).exists() for name in files):
+                source = [SOURCE] if job.name.startswith("write-") else []
+                base = runner.median(*source)
+                run = runner.median(*source, job.element)
+                measured.setdefault(job.name, []).append((run.seconds - base.seconds, run.megabytes - base.megabytes
+                                                          if source else run.megabytes))
+        (folder / "table.csv").unlink()
+    runner.data = workload
+
+    print(f"\n{'job':<16} " + "  ".join(f"{size:>9,} rows  MB" for size in sizes) + "  time ratio")
+    for name, figures in measured.items():
+        cells = "  ".join(f"{seconds:12.3f} s {megabytes:4.0f}" for seconds, megabytes in figures)
+        print(f"{name:<16} {cells}  {figures[-1][0] / max(figures[0][0], 1e-3):9.1f}", flush=True)
+
+
 # Measurements of another shape: name -> function of a `Runner` (see bench.py) that prints its own lines.
 EXTRAS = {
+    "scaling": scaling,
 }

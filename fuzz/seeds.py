@@ -41,9 +41,16 @@ def workbook_inputs():
     return (b"\0" + joined for joined in parts)  # the first byte holds the options
 
 
+def markup_inputs():
+    """Each document behind the byte that chooses its mode: 0 XML, 1 HTML, 2 JSON."""
+    for mode, patterns in ((b"\0", ("*.xml", "*.svg")), (b"\1", ("*.html", "*.htm")), (b"\2", ("*.json",))):
+        yield from (mode + content for content in files(*patterns))
+
+
 # For each target, a function that yields its seeds.
 SEEDS = {
     "compress": lambda: files("*.Z"),
+    "markup": markup_inputs,
     "workbook_update": workbook_update_inputs,
     "parquet": lambda: files("*.parquet"),
     "workbook": workbook_inputs,

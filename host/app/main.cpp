@@ -34,9 +34,11 @@ std::unique_ptr<VarnoqueGraph> loadGraph(const QString& fileName, const ActionCa
 
 int list(const ActionCatalogue& catalogue)
 {
-    int index = 0;
-    for (const auto& action : catalogue.pluginActions())
-        std::printf("%-2d %-16s %s\n", index++, qPrintable(action->typeName()), qPrintable(action->description()));
+    const auto& actions = catalogue.pluginActions();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        std::printf("%-2d %-16s %s\n", catalogue.pluginIndexes()[i], qPrintable(actions[i]->typeName()),
+                    qPrintable(actions[i]->description()));
+    }
     return exitDone;
 }
 

@@ -204,7 +204,10 @@ TEST_F(InputThreads, DamagedRealFilesFail)
     writeFile("changed.rar", QByteArray::fromStdString(readFile(corpusPath("rar/rar5_stored.rar")))
                                  .replace("hello lib", "jello lib")
                                  .toStdString());
-    for (const QString& file : corpusFiles("rar/damaged") << "changed.rar")
+    // The list is a variable of its own: a range over `corpusFiles(...) << name` would outlive its temporary.
+    QStringList files = corpusFiles("rar/damaged");
+    files << "changed.rar";
+    for (const QString& file : files)
         EXPECT_EQ(content(file), std::nullopt) << file.toStdString();
 }
 

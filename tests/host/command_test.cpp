@@ -55,6 +55,15 @@ TEST_F(Command, GraphThatCannotBeReadIsRefusedWithItsLine)
     }
 }
 
+TEST_F(Command, ListGivesEachActionWithItsIndexInThePlugIn)
+{
+    const ProgramResult result = varnoque({"list"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.output, HasSubstr("1  readExcel "));
+    EXPECT_THAT(result.output, HasSubstr("4  writeExcel "));
+    EXPECT_THAT(result.output, HasSubstr("14 writeSASXPT "));
+}
+
 TEST_F(Command, BadUsageIsExitTwo)
 {
     writeFile("g.xml", "<graph><readCSV idx='1'/></graph>");

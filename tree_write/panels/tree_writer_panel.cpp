@@ -37,11 +37,13 @@ TreeWriterPanel::TreeWriterPanel(QWidget* parent, TreeWriterAction& action, Tree
 {
 }
 
-/// An open editor would otherwise commit as it loses the focus, when only the QWidget is left of this panel.
+/// An open editor would otherwise commit as it loses the focus, and the views would ask their models for rows as they
+/// are hidden, when only the QWidget is left of this panel. So both happen while the panel is whole.
 TreeWriterPanel::~TreeWriterPanel()
 {
     if (firstLevelItems_)
         commitLevels();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 QSize TreeWriterPanel::sizeHint() const

@@ -18,8 +18,10 @@ ActionCatalogue::ActionCatalogue()
 
     constexpr int indexesToAsk = 64;
     for (int index = 0; index < indexesToAsk; ++index) {
-        if (ActionItem* action = plugin->createAction(index, 0))
+        if (ActionItem* action = plugin->createAction(index, 0)) {
             pluginActions_.emplace_back(action);
+            pluginIndexes_.push_back(index);
+        }
     }
 
     hostActions_.push_back(std::make_unique<ActionReadCSV>(XMLNode::emptyNode(), nullptr));

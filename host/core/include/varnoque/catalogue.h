@@ -10,6 +10,8 @@ public:
 
     /// One action of each of the plug-in's types, in the order of their indexes.
     const std::vector<std::unique_ptr<ActionItem>>& pluginActions() const { return pluginActions_; }
+    /// The plug-in's index of each of pluginActions.
+    const std::vector<int>& pluginIndexes() const { return pluginIndexes_; }
     /// Null when no action has the element's name.
     std::unique_ptr<ActionItem> create(const XMLNode& element, GlobalParameters* globals) const;
 
@@ -17,5 +19,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<ActionItem>> pluginActions_;
+    std::vector<int> pluginIndexes_;
     std::vector<std::unique_ptr<ActionItem>> hostActions_;
 };
