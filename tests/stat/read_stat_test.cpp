@@ -141,6 +141,22 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
+{
+    makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
+    std::string bytes = readFile("t.sas7bdat");
+    constexpr std::size_t encodingOffset = 70;
+    ASSERT_EQ(bytes[encodingOffset], 20); // UTF-8
+    bytes[encodingOffset] = '\xEE';
+    writeFile("t.sas7bdat", bytes);
+
+    const RunResult utf8 = read("t.sas7bdat");
+    EXPECT_THAT(utf8.log, HasSubstr("I ReadStat ERROR: Unknown encoding: switching to UTF-8"));
+    EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
+    EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
+    EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
+}
+
 TEST_F(ReadStat, RowWiderThanTheRingIsRead)
 {
     // 6 MB of cells, beyond the smallest ring.
