@@ -144,7 +144,8 @@ def differences(path, in_ram):
                 yield f"record {record_number} {field.name}: {cell!r}, not {theirs!r}"
 
 
-for name in map(Path, sys.argv[2:]):
-    for in_ram in ("0", "1"):  # the memo file block by block, and whole in memory
-        for difference in differences(name, in_ram):
-            print(f"{name.name} (dbtInRam={in_ram}): {difference}")
+if __name__ == "__main__":
+    for name in map(Path, sys.argv[2:]):
+        for in_ram in ("0", "1"):  # the memo file block by block, and whole in memory
+            for difference in differences(name, in_ram):
+                print(f"{name.name} (dbtInRam={in_ram}): {difference}")

@@ -32,6 +32,16 @@ TEST_F(StatCorpus, TablesAgreeWithDbfread)
     expectAgreement("compare_dbf.py", tables);
 }
 
+TEST_F(StatCorpus, TablesGiveTheirExpectedValues)
+{
+    SKIP_WITHOUT_CORPUS();
+    const QStringList command = {sourcePath("tests/stat/expected_dbf.py"), buildPath("bin/varnoque"),
+                                 corpusPath("dbf")};
+    const ProgramResult result = runProgram("/usr/bin/python3", command);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "");
+}
+
 TEST_F(StatCorpus, Level7TablesGiveTheirValues)
 {
     SKIP_WITHOUT_CORPUS();
@@ -58,7 +68,7 @@ TEST_F(StatCorpus, Level7TablesGiveTheirValues)
 TEST_F(StatCorpus, DamagedTablesEndWithAMessage)
 {
     SKIP_WITHOUT_CORPUS();
-    expectMessages(corpusFiles("dbf/damaged", {"*.dbf"}) + QStringList{corpusPath("dbf/dbase_02.dbf")}, "ReadXBF");
+    expectMessages(corpusFiles("dbf/damaged", {"*.dbf"}), "ReadXBF");
 }
 
 TEST_F(StatCorpus, DataSetsAgreeWithPandasAndReadstat)

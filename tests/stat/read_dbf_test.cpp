@@ -259,6 +259,19 @@ TEST_F(ReadXbf, RecordsAreReadUntilTheDataEnds)
     EXPECT_THAT(read(), WarnedWith("holds dates that are not of the form yyyyMMdd"));
 }
 
+TEST_F(ReadXbf, DbaseTwoTablesEndAtTheirRecordCount)
+{
+    std::string header = std::string(1, '\x02') + littleEndian(2, 2) + "\x52\x0C\x1F" + littleEndian(1 + 3 + 2, 2);
+    for (const Field& field : std::vector<Field>{{"NAME", 'C', 3}, {"N", 'N', 2}})
+        header += padded(field.name, 11, '\0') + field.type + static_cast<char>(field.width) + std::string(3, '\0');
+    header += '\x0D';
+    header.resize(521, '\0');
+    writeFile("t.dbf", header + active("Ann 1") + deleted("Bob 2") + "\x1A" + active("old 3"));
+    const RunResult result = read();
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "NAME,N\nAnn,1\n");
+}
+
 TEST_F(ReadXbf, PatternReadsEachTableWhoseColumnsMatch)
 {
     const std::vector<Field> fields = {{"id", 'N', 1}, {"name", 'C', 3}};
