@@ -31,6 +31,7 @@ private:
         OwnedCell pathCell;
         std::size_t columnCount = 0;
         std::span<const Cell> pendingCells; ///< of the rows taken from the ring and not yet published
+        RowBuffer rowArena;                 ///< the texts of the row published last
         std::int64_t rowsPublished = 0;
     };
 

@@ -22,6 +22,12 @@ std::span<const Cell> ActionReadStatThread::nextRows()
     return batch ? batch->cells : std::span<const Cell>();
 }
 
+void ActionReadStatThread::convertTexts(Cell* cells, RowBuffer& arena)
+{
+    for (const std::size_t column : parser_.storedTextColumns())
+        cells[column] = parser_.textCellOf(cells[column], arena);
+}
+
 readstat_error_t ActionReadStatThread::wait()
 {
     join();
