@@ -46,6 +46,8 @@ const ActionCase actions[] = {
     {"readStat",
      "<readStat fileName='input.sas7bdat'/>",
      {"<writeSAS fileName='input.sas7bdat'>" + sasWidths + "</writeSAS>"}},
+    // Without its memo file, whose texts are then missing, with a warning.
+    {"ReadXBF", "<ReadXBF fileName='input.dbf'/>", {}, "examples/data/waves.dbf"},
     {"writeXML", "<writeXML fileName='output.xml'/>"},
     {"writeJSON", "<writeJSON fileName='output.json'/>"},
     {"readParquet", "<readParquet fileName='input.parquet'/>", {"<writeParquet file='input.parquet'/>"}},
