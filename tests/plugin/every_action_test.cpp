@@ -7,23 +7,30 @@ using testing::Not;
 
 namespace {
 
-/// Rows enough for a stop to come before the end.
+constexpr char header[] = "id,name,amount,day,templateFile,wordFile\n";
+/// Rows enough for a stop to come before the end. The last two columns tell writeDoc what to write.
 const std::string sampleTable = [] {
-    std::string csv = "id,name,amount,day\n";
-    for (int i = 1; i <= 50; ++i)
-        csv += std::to_string(i) + ",Name " + std::to_string(i) + "," + std::to_string(i * 1.5) + ",2024-01-15\n";
+    std::string csv = header;
+    for (int i = 1; i <= 50; ++i) {
+        const std::string number = std::to_string(i);
+        csv += number + ",Name " + number + "," + std::to_string(i * 1.5) + ",2024-01-15,letter.docx,output_" + number +
+               ".docx\n";
+    }
     return csv;
 }();
-constexpr char sampleTypes[] = "KUFU";
-constexpr char emptyTable[] = "id,name,amount,day\n";
+constexpr char sampleTypes[] = "KUFUUU";
 
 struct ActionCase {
     std::string name;
-    /// The action, reading `input.*` or writing `output.*` in the test's folder.
+    /// The action, reading `input.*` or writing `output*` in the test's folder.
     QString element;
-    /// For a reader: elements that write its input from the table that they are fed. Empty: it reads a file of ours.
+    /// For a reader: elements that write its input from the table that they are fed.
     QStringList makeInput = {};
-    QString fixture = {}; ///< a file of the source tree that a reader reads as `input` with its extension
+    /// Files of the source tree that the action reads, and their names in the test's folder. A reader that has one
+    /// reads a file of ours rather than the table.
+    std::vector<std::pair<QString, QString>> fixtures = {};
+    /// Whether it publishes a row for each row it takes. writeReport publishes one status row, writeDocTable none.
+    bool passesRowsOn = true;
 };
 
 void PrintTo(const ActionCase& action, std::ostream* stream)
@@ -36,24 +43,47 @@ bool isWriter(const ActionCase& action)
     return action.element.startsWith("<write");
 }
 
-const QString sasWidths = "<StringColDef><CD n='name' l='20'/><CD n='day' l='10'/></StringColDef>";
+const QString sasWidths = "<StringColDef><CD n='name' l='20'/><CD n='day' l='10'/><CD n='templateFile' l='12'/>"
+                          "<CD n='wordFile' l='16'/></StringColDef>";
 
 const ActionCase actions[] = {
+    {"writeReport",
+     "<writeReport template='sales.xlsx' output='output.xlsx'><Chart type='0' name='Sales'>"
+     "<axis pinIdx='0'>name</axis><axis pinIdx='0'>amount</axis></Chart></writeReport>",
+     {},
+     {{"examples/data/sales_template.xlsx", "sales.xlsx"}},
+     false},
     {"readExcel", "<readExcel fileName='input.xlsx'/>", {"<writeExcel fileNameDestination='input.xlsx'/>"}},
-    {"readExcelOld", "<readExcelOld fileName='input.xls'/>", {}, "examples/data/stock.xls"},
+    {"readExcelOld", "<readExcelOld fileName='input.xls'/>", {}, {{"examples/data/stock.xls", "input.xls"}}},
     {"readExcelSheets", "<readExcelSheets fileName='input.xlsx'/>", {"<writeExcel fileNameDestination='input.xlsx'/>"}},
     {"writeExcel", "<writeExcel fileNameDestination='output.xlsx'/>"},
     {"readStat",
      "<readStat fileName='input.sas7bdat'/>",
      {"<writeSAS fileName='input.sas7bdat'>" + sasWidths + "</writeSAS>"}},
-    // Without its memo file, whose texts are then missing, with a warning.
-    {"ReadXBF", "<ReadXBF fileName='input.dbf'/>", {}, "examples/data/waves.dbf"},
+    {"readXML",
+     "<readXML fileName='input.xml'><Level initialPath='data' subtagName='R'><e path='id'/><e path='name'/></Level>"
+     "</readXML>",
+     {"<writeXML fileName='input.xml'/>"}},
     {"writeXML", "<writeXML fileName='output.xml'/>"},
+    {"readJSON",
+     "<readJSON fileName='input.json'><Level initialPath=''><e path='id'/><e path='name'/></Level></readJSON>",
+     {"<writeJSON fileName='input.json'/>"}},
     {"writeJSON", "<writeJSON fileName='output.json'/>"},
+    // Without its memo file, whose texts are then missing, with a warning.
+    {"ReadXBF", "<ReadXBF fileName='input.dbf'/>", {}, {{"examples/data/waves.dbf", "input.dbf"}}},
     {"readParquet", "<readParquet fileName='input.parquet'/>", {"<writeParquet file='input.parquet'/>"}},
     {"writeParquet", "<writeParquet file='output.parquet'/>"},
     {"writeSAS", "<writeSAS fileName='output.sas7bdat'>" + sasWidths + "</writeSAS>"},
     {"writeSASXPT", "<writeSASXPT fileName='output.xpt'>" + sasWidths + "</writeSASXPT>"},
+    {"writeDoc",
+     "<writeDoc><text><c>name</c><c>amount</c></text></writeDoc>",
+     {},
+     {{"examples/data/letter_template.docx", "letter.docx"}}},
+    {"writeDocTable",
+     "<writeDocTable template='order.docx' output='output.docx'><v markerName='Lines'/></writeDocTable>",
+     {},
+     {{"examples/data/order_template.docx", "order.docx"}},
+     false},
 };
 
 class EveryAction : public ActionTest, public testing::WithParamInterface<ActionCase> {
@@ -62,13 +92,13 @@ protected:
     QStringList graph(const std::string& csv)
     {
         const ActionCase& action = GetParam();
+        for (const auto& [source, name] : action.fixtures) {
+            QFile::remove(path(name));
+            EXPECT_TRUE(QFile::copy(sourcePath(source), path(name))) << source.toStdString();
+        }
         if (isWriter(action))
             return {table(csv, sampleTypes), action.element};
-        if (!action.fixture.isEmpty()) {
-            const QString input = path("input." + QFileInfo(action.fixture).suffix());
-            QFile::remove(input);
-            EXPECT_TRUE(QFile::copy(sourcePath(action.fixture), input));
-        } else {
+        if (action.fixtures.empty()) {
             QStringList maker{table(csv, sampleTypes)};
             maker += action.makeInput;
             EXPECT_EQ(run(maker).exitCode, 0) << maker.join("").toStdString();
@@ -86,7 +116,11 @@ protected:
     QStringList outputs() const
     {
         QStringList names = files();
-        names.removeIf([](const QString& name) { return name.startsWith("input."); });
+        names.removeIf([](const QString& name) {
+            return name.startsWith("input.") || std::ranges::any_of(GetParam().fixtures, [&](const auto& fixture) {
+                       return fixture.second == name;
+                   });
+        });
         return names;
     }
 };
@@ -103,11 +137,13 @@ TEST_P(EveryAction, GivesTheSameResultWhenRunTwice)
     const auto loaded = load(graph(sampleTable));
     const RunResult first = run(*loaded);
     ASSERT_EQ(first.exitCode, 0) << first;
-    EXPECT_THAT(first.rows, Not(IsEmpty()));
+    const QStringList written = outputs();
+    EXPECT_FALSE(first.rows.isEmpty() && written.isEmpty()) << "gave nothing";
     const RunResult second = run(*loaded);
     EXPECT_EQ(second.exitCode, 0) << second;
     EXPECT_EQ(second.csv(), first.csv());
     EXPECT_EQ(second.log, first.log);
+    EXPECT_EQ(outputs(), written);
 }
 
 TEST_P(EveryAction, WritesNothingUnderTheNoOutputFlag)
@@ -120,21 +156,25 @@ TEST_P(EveryAction, WritesNothingUnderTheNoOutputFlag)
 /// A writer fed no row, or a reader of a file without rows, ends normally or with a message, never with a crash.
 TEST_P(EveryAction, TakesAnEmptyInput)
 {
-    if (!GetParam().fixture.isEmpty())
+    if (!isWriter(GetParam()) && !GetParam().fixtures.empty())
         GTEST_SKIP() << "reads a file of its own";
-    const RunResult result = run(graph(emptyTable));
+    const RunResult result = run(graph(header));
     EXPECT_THAT(result.exitCode, AnyOf(0, 1)) << result;
     if (result.exitCode != 0) {
         EXPECT_THAT(result.log, HasSubstr("E ")) << result;
     }
-    EXPECT_THAT(result.rows, IsEmpty());
+    if (GetParam().passesRowsOn) {
+        EXPECT_THAT(result.rows, IsEmpty());
+    }
 }
 
+/// An action that takes its whole input in one call is stopped before it starts.
 TEST_P(EveryAction, StopsInTheMiddleAndLeavesNoTemporaryFile)
 {
-    const RunResult result = run(graph(sampleTable), {.stopAfterRows = 1});
+    const int stopAfterRows = GetParam().passesRowsOn ? 1 : 0;
+    const RunResult result = run(graph(sampleTable), {.stopAfterRows = stopAfterRows});
     EXPECT_EQ(result.exitCode, static_cast<int>(RunOutcome::Stopped)) << result;
-    EXPECT_EQ(result.rows.size(), 1);
+    EXPECT_EQ(result.rows.size(), stopAfterRows);
     expectNoTemporaryFile();
 }
 
@@ -143,7 +183,8 @@ TEST_P(EveryAction, FailsWheneverAWriteFails)
 {
     if (!isWriter(GetParam()))
         GTEST_SKIP() << "writes nothing";
-    const QStringList elements = graph(sampleTable);
+    // A few rows: every write of the run is failed in turn.
+    const QStringList elements = graph(sampleTable.substr(0, sampleTable.find("\n4,") + 1));
     EXPECT_GT(failEveryWrite(elements, {}, [this] { expectNoTemporaryFile(); }), 0);
 }
 

@@ -71,6 +71,8 @@ RunResult ActionTest::run(VarnoqueGraph& graph, const RunOptions& options)
     const ActionItem& last = *graph.actions().back();
     RunResult result;
     Engine engine(graph);
+    if (options.stopAfterRows == 0)
+        engine.stop();
     const RunOutcome outcome = engine.run([&](const ActionItem& action, const OneRow& row) {
         if (&action != &last)
             return;

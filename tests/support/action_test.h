@@ -17,7 +17,7 @@ using Rows = QList<QStringList>;
 
 struct RunOptions {
     bool noOutput = false;
-    /// Stops the run, as Ctrl-C does, once the last action has published this many rows.
+    /// Stops the run, as Ctrl-C does, once the last action has published this many rows; 0: before it starts.
     int stopAfterRows = -1;
     QString version; ///< of the graph document; empty: the newest
     QHash<QString, QString> variables;
