@@ -3,6 +3,10 @@ import re
 from dataclasses import dataclass
 from pathlib import Path
 
+# The fields of every row of the workload, for the readers of trees.
+TREE_FIELDS = "".join(f"<e path='{name}'/>" for name in
+                      ("id", "qty", "price", "ratio", "category", "code", "name", "comment", "day", "note"))
+
 # The table that every writer writes. Its time and memory are taken off the writer's.
 SOURCE = "<readParquet fileName='${data}/table.parquet'/>"
 
@@ -31,6 +35,10 @@ JOBS = [
         "<ToDate><c>day</c></ToDate></writeExcel>", ("libxlsxwriter",), 1.04, peer_job="write-xlsx"),
 
     # JSON and XML readers
+    Job("read-json", f"<readJSON fileName='${{data}}/table.json'><Level initialPath='rows'>{TREE_FIELDS}</Level>"
+        "</readJSON>", ("rapidjson",), 2.5),
+    Job("read-xml", f"<readXML fileName='${{data}}/table.xml'><Level initialPath='rows'>{TREE_FIELDS}</Level>"
+        "</readXML>", ("expat",), 0.8),
 
     # JSON and XML writers
     Job("write-json",

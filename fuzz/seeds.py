@@ -68,6 +68,8 @@ SEEDS = {
     "parquet": lambda: files("*.parquet"),
     "workbook": workbook_inputs,
     "xls": lambda: files("*.xls"),
+    # The first byte chooses JSON (odd) or XML (even) and the options.
+    "tree": lambda: (bytes([choice]) + seed for seed in files("*.json", "*.xml", "*.html") for choice in range(8)),
 }
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@
 #include "stat/read_stat_action.h"
 #include "stat/write_sas_action.h"
 #include "stat/write_sas_xpt_action.h"
+#include "tree_read/read_json_action.h"
+#include "tree_read/read_xml_action.h"
 #include "tree_write/write_json_action.h"
 #include "tree_write/write_xml_action.h"
 
@@ -38,11 +40,11 @@ constexpr Factory factories[] = {
 
     make<ActionReadStat>, // 5 readStat
 
-    nullptr, // 6 readXML
+    make<ActionReadXML>, // 6 readXML
 
     make<ActionWriteXML>, // 7 writeXML
 
-    nullptr, // 8 readJSON
+    make<ActionReadJSON>, // 8 readJSON
 
     make<ActionWriteJSON>, // 9 writeJSON
 

@@ -142,9 +142,12 @@ void ActionReadDBF::errorWithoutStop(const QString& message)
 void ActionReadDBF::reportStart(const dbf::TableReader& table)
 {
     if (table.lacksMemoFile())
-        warn("Warning: cannot open memo file\n");
+        warn("Warning: cannot open memo file\n" +
+             QString("DBF file '%1' expects one, so its memo columns are missing.\n").arg(currentFileName()));
     if (table.hasInvalidName())
         errorWithoutStop(QString("ERROR: a field name in DBF file '%1' is not valid UTF-8\n").arg(currentFileName()));
+    if (table.columnNames().isEmpty())
+        warn(QString("Warning: DBF file '%1' has no field that can be read\n").arg(currentFileName()));
 }
 
 /// The first table read gives the columns, and a later one must have the same.
@@ -172,6 +175,8 @@ void ActionReadDBF::reportEnd(RecordResult result)
         stopWithError(cannotReadMessage(result == RecordResult::ReadFailed ? path : table.memoPath()));
         return;
     }
+    if (table.metOddDate())
+        warn(QString("Warning: DBF file '%1' holds dates that are not of the form yyyyMMdd\n").arg(path));
     if (table.metLostMemo())
         warn(QString("Warning: memo file '%1' lacks texts that its table refers to\n").arg(table.memoPath()));
     if (result == RecordResult::CutShort)

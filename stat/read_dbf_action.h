@@ -10,6 +10,7 @@ class ActionReadDBF final : public ReaderAction {
 public:
     ActionReadDBF(const XMLNode& node, GlobalParameters* globals);
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
     void saveXML(QTextStream& stream, const QString& name) override;
 

@@ -91,7 +91,10 @@ RowResult ActionReadStat::nextRow()
     }
     if (!isRunning())
         return RowResult::Finished;
-    std::copy_n(file_->pendingCells.begin(), file_->columnCount, outputRow().getAllColForWrite());
+    Cell* cells = outputRow().getAllColForWrite();
+    std::copy_n(file_->pendingCells.begin(), file_->columnCount, cells);
+    file_->rowArena.reset();
+    file_->thread->convertTexts(cells, file_->rowArena);
     file_->pendingCells = file_->pendingCells.subspan(file_->columnCount);
     ++file_->rowsPublished;
     return publishRow();
@@ -112,6 +115,7 @@ Status ActionReadStat::fetchRows()
         return Status::Ok;
 
     const Status result = checkParseResult();
+    file_->thread->reportInvalidValues();
     file_.reset();
     files_.advance();
     return result;
@@ -165,7 +169,7 @@ Status ActionReadStat::checkParseResult()
 /// The first file's variables become the columns, and a later file must have the same.
 Status ActionReadStat::adoptColumns(const std::vector<Variable>& variables)
 {
-    ReferenceColumns columns;
+    ReferenceColumns columns{.countOrder = ReferenceColumns::CountOrder::ReferenceFirst};
     for (const Variable& variable : variables) {
         // To SAS and SPSS, ID and id are one name.
         columns.names.append(fileFormat == FileFormat::Stata ? variable.name : variable.name.toUpper());

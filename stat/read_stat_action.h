@@ -10,6 +10,7 @@ class ActionReadStat final : public ReaderAction {
 public:
     ActionReadStat(const XMLNode& node, GlobalParameters* globals);
 
+    UpdateClassWidget* createPanel(QWidget* parent) override;
     ActionItem* newFromXML(XMLNode node, GlobalParameters* globals) const override;
     void saveXML(QTextStream& stream, const QString& name) override;
     void wakeAll() override;
@@ -30,6 +31,7 @@ private:
         OwnedCell pathCell;
         std::size_t columnCount = 0;
         std::span<const Cell> pendingCells; ///< of the rows taken from the ring and not yet published
+        RowBuffer rowArena;                 ///< the texts of the row published last
         std::int64_t rowsPublished = 0;
     };
 

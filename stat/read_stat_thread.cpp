@@ -22,6 +22,12 @@ std::span<const Cell> ActionReadStatThread::nextRows()
     return batch ? batch->cells : std::span<const Cell>();
 }
 
+void ActionReadStatThread::convertTexts(Cell* cells, RowBuffer& arena)
+{
+    for (const std::size_t column : parser_.storedTextColumns())
+        cells[column] = parser_.textCellOf(cells[column], arena);
+}
+
 readstat_error_t ActionReadStatThread::wait()
 {
     join();
@@ -67,10 +73,11 @@ void ActionReadStatThread::onLibraryMessage(const char* message)
 
 void ActionReadStatThread::onInvalidText(const QString& encoding)
 {
+    // The file is named in every case, so that a user who reads many knows which one to look at.
     if (format_ == stat_read::FileFormat::Sas)
-        action_.warn("ReadStat Warning: Invalid character found in SAS file");
+        action_.warn(QString("ReadStat Warning: Invalid character found in SAS file '%1'").arg(path_));
     else if (encoding == "UTF-8")
         action_.warn(QString("ReadStat Warning: Invalid character found in file '%1'").arg(path_));
     else
-        action_.warn("ReadStat Warning: Invalid character found in Statistical file");
+        action_.warn(QString("ReadStat Warning: Invalid character found in Statistical file '%1'").arg(path_));
 }

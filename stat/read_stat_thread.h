@@ -24,6 +24,11 @@ public:
     const std::vector<stat_read::Variable>& variables() const { return parser_.variables(); }
     std::optional<std::int64_t> rowCount() const { return parser_.rowCount(); }
 
+    /// Turns the stored texts of a row taken from nextRows into string cells in `arena`.
+    void convertTexts(Cell* cells, RowBuffer& arena);
+    /// After wait: warns of invalid bytes in the values.
+    void reportInvalidValues() { parser_.reportInvalidValues(); }
+
 private:
     void run() noexcept;
     void join();

@@ -10,6 +10,7 @@ enum class ParseCode {
     UnmatchedEndTag = 1, ///< an element was left open, or an end tag matched none; the tree holds what was read
     NoTagFound = 2,      ///< the enclosing element, or the data, ended before another element began
     NoData = 3,
+    UnclosedElement = 4, ///< the data ended inside an element, where a document may not
     UnexpectedEndTag = 5,
     UnmatchedClearTag = 6,
     UnknownEntity = 9,

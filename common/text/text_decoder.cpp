@@ -77,6 +77,15 @@ std::optional<std::size_t> TextDecoder::takeShortcut(std::string_view bytes, voi
 TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits)
 {
     inStream_ = true;
+    if (shortcut_ == Shortcut::ValidUtf8) {
+        // A cut character is left for the next piece; a piece with invalid bytes goes through iconv again.
+        const Utf8Conversion conversion = utf8ToUtf16(bytes.substr(0, maxUnits), destination, Utf8End::MoreFollows);
+        if (!conversion.hadInvalid) {
+            if (conversion.bytesRead < bytes.size()) // as iconv would tell why it stopped
+                errno = bytes.size() > maxUnits ? E2BIG : EINVAL;
+            return {conversion.bytesRead, conversion.unitsWritten, 0};
+        }
+    }
     char* in = const_cast<char*>(bytes.data());
     char* out = static_cast<char*>(destination);
     std::size_t inLeft = bytes.size();

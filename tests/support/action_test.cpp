@@ -3,8 +3,16 @@
 #include <varnoque/simulation.h>
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,16 +160,86 @@ QStringList ActionTest::files() const
     return names;
 }
 
+// QProcess starts a program with a clone() that shares the address space until the exec. ThreadSanitizer takes that
+// clone for a fork and runs its bookkeeping for the child on the parent's state, so that the calling thread's locks go
+// unseen from then on and every later handover of data looks like a race. posix_spawn clones inside the C library,
+// where the sanitizer does not step in.
 ProgramResult ActionTest::runProgram(const QString& program, const QStringList& arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(folder_.path());
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(-1)) << program.toStdString() << ": " << process.errorString().toStdString();
-    const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    return {crashed ? -1 : process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::array<int, 2> output{-1, -1};
+    std::array<int, 2> errors{-1, -1};
+    if (pipe2(output.data(), O_CLOEXEC) != 0 || pipe2(errors.data(), O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        for (const int end : {output[0], output[1], errors[0], errors[1]}) {
+            if (end >= 0)
+                close(end);
+        }
+        return {-1, {}, {}};
+    }
+    const QByteArray folder = QFile::encodeName(folder_.path());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = -1;
+    const int failure = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    close(errors[1]);
+
+    // Both pipes are drained together, so that a program that fills one while the test waits on the other goes on.
+    std::array<std::string, 2> texts;
+    std::array<pollfd, 2> ends{pollfd{output[0], POLLIN, 0}, pollfd{errors[0], POLLIN, 0}};
+    for (int open = 2; failure == 0 && open > 0;) {
+        if (poll(ends.data(), ends.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            break;
+        }
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0)
+                continue;
+            std::array<char, 1 << 16> block;
+            const ssize_t count = read(ends[i].fd, block.data(), block.size());
+            if (count > 0) {
+                texts[i].append(block.data(), static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& end : ends) {
+        if (end.fd >= 0)
+            close(end.fd);
+    }
+    if (failure != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << std::strerror(failure);
+        return {-1, {}, {}};
+    }
+
+    int status = 0;
+    pid_t waited = -1;
+    do
+        waited = waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited < 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << std::strerror(errno);
+        return {-1, std::move(texts[0]), std::move(texts[1])};
+    }
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(texts[0]), std::move(texts[1])};
 }
 
 std::string ActionTest::python(const QString& script, const QStringList& arguments) const

@@ -36,7 +36,7 @@ std::string escapeJSONKey(const QString& name)
 /// Whether `text` is `word`, which is in lower case, with or without a capital first letter.
 bool spells(Utf16View text, std::u16string_view word)
 {
-    return text.size() == word.size() && (text[0] == word[0] || text[0] == word[0] - u'a' + u'A') &&
+    return !text.isNull() && text.size() == word.size() && (text[0] == word[0] || text[0] == word[0] - u'a' + u'A') &&
            text.from(1) == Utf16View(word.substr(1));
 }
 

@@ -1,5 +1,6 @@
 #include <varnoque/xml_node.h>
 
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
 
 namespace dbf {
@@ -36,6 +37,17 @@ Cell textCell(ConversionContext& context, std::string_view field)
 constexpr DbfFieldConverter latin1TextCell = textCell<Encoding::Latin1>;
 constexpr DbfFieldConverter systemTextCell = textCell<Encoding::System>;
 constexpr DbfFieldConverter utf8TextCell = textCell<Encoding::Utf8>;
+
+/// A date is given as it is stored, but one that is not a date is worth a word.
+Cell dateCell(ConversionContext& context, std::string_view field)
+{
+    constexpr std::size_t dateDigits = 8;
+    const std::string_view text = textOfField(field);
+    const bool isDate =
+        text.size() == dateDigits && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    context.metOddDate |= !text.empty() && !isDate;
+    return decodedCell<Encoding::Latin1>(context, text);
+}
 
 /// A FoxPro memo is taken whole; a dBase memo is padded like a field.
 template <Encoding encoding>
@@ -177,6 +189,7 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
                             memoCell<Encoding::Utf8>),
                  MetaType::Text}};
     case 'D':
+        return {{dateCell, MetaType::Text}};
     case 'F':
     case 'N':
         return {{latin1TextCell, MetaType::Text}};

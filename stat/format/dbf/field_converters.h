@@ -12,6 +12,7 @@ struct ConversionContext {
     std::unique_ptr<MemoFile> memo; ///< null when the table has none
     bool metInvalidText = false;
     bool metLostMemo = false;
+    bool metOddDate = false; ///< a date field that is neither blank nor yyyyMMdd
 };
 
 /// Makes the cell of one field: in the context's arena, or a constant.

@@ -24,11 +24,24 @@ constexpr Geometry level7Geometry{.fixedHeaderBytes = 68, .descriptorBytes = 48,
 /// Whether the width of a text field takes the byte of the decimals too, as in Clipper's fields of over 255 bytes.
 enum class TextWidth { OneByte, TwoBytes };
 
+/// dBase II: the record count and length at offsets 1 and 6, then up to 32 descriptors of 16 bytes from offset 8.
+namespace dbase2 {
+constexpr std::uint8_t version = 0x02;
+constexpr std::size_t countOffset = 1;
+constexpr std::size_t recordLengthOffset = 6;
+constexpr std::size_t firstDescriptor = 8;
+constexpr std::size_t descriptorBytes = 16;
+constexpr std::size_t maxFields = 32;
+constexpr std::size_t headerBytes = firstDescriptor + maxFields * descriptorBytes + 1;
+constexpr std::size_t nameBytes = 11;
+} // namespace dbase2
+
 class HeaderParser {
 public:
     HeaderParser(CompressedFileReader& file, const Geometry& geometry) : file_(file), geometry_(geometry) {}
 
     HeaderResult parse(TableHeader& header);
+    HeaderResult parseDbase2(TableHeader& header);
 
 private:
     Status readUpTo(std::size_t end);
@@ -121,6 +134,31 @@ std::vector<FieldDescriptor> HeaderParser::fields(TextWidth textWidth) const
     return result;
 }
 
+HeaderResult HeaderParser::parseDbase2(TableHeader& header)
+{
+    if (bytes_.empty() || static_cast<std::uint8_t>(bytes_[0]) != dbase2::version ||
+        failed(readUpTo(std::max(bytes_.size(), dbase2::headerBytes))))
+        return failure();
+    header = {.version = {dbase2::version},
+              .recordLength = qFromLittleEndian<quint16>(&bytes_[dbase2::recordLengthOffset]),
+              .fields = {},
+              .recordCount = qFromLittleEndian<quint16>(&bytes_[dbase2::countOffset])};
+    std::size_t offset = deletionFlagBytes;
+    for (std::size_t at = dbase2::firstDescriptor; bytes_[at] != descriptorsEnd; at += dbase2::descriptorBytes) {
+        if (header.fields.size() == dbase2::maxFields)
+            return HeaderResult::Malformed;
+        const char* descriptor = &bytes_[at];
+        header.fields.push_back({.name = {descriptor, qstrnlen(descriptor, dbase2::nameBytes)},
+                                 .type = descriptor[dbase2::nameBytes],
+                                 .offset = offset,
+                                 .width = static_cast<quint8>(descriptor[dbase2::nameBytes + 1])});
+        offset += header.fields.back().width;
+    }
+    if (header.recordLength == 0 || !fillRecord(header.fields, header.recordLength))
+        return HeaderResult::Malformed;
+    return failed(moveToRecords(dbase2::headerBytes)) ? failure() : HeaderResult::Ok;
+}
+
 HeaderResult HeaderParser::failure() const
 {
     if (readFailed_)
@@ -132,7 +170,10 @@ HeaderResult HeaderParser::failure() const
 
 HeaderResult readTableHeader(CompressedFileReader& file, Layout layout, TableHeader& header)
 {
-    return HeaderParser(file, layout == Layout::Level7 ? level7Geometry : standardGeometry).parse(header);
+    HeaderParser parser(file, layout == Layout::Level7 ? level7Geometry : standardGeometry);
+    const HeaderResult result = parser.parse(header);
+    // FoxBASE writes the version byte of dBase II too, but in the standard layout.
+    return result == HeaderResult::Malformed && layout == Layout::Standard ? parser.parseDbase2(header) : result;
 }
 
 } // namespace dbf

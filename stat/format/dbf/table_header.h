@@ -2,6 +2,7 @@
 
 #include "common/input/compressed_file_reader.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,12 @@ struct Version {
 };
 
 /// The header's record count is left out on purpose: it is often wrong, so records are read until the data ends.
+/// Only dBase II, which leaves anything behind its last record, is read up to its count.
 struct TableHeader {
     Version version;
     std::size_t recordLength = 0; ///< with the deletion flag; never 0
     std::vector<FieldDescriptor> fields;
+    std::optional<std::size_t> recordCount;
 };
 
 enum class HeaderResult {
@@ -41,7 +44,8 @@ enum class HeaderResult {
     ReadFailed
 };
 
-/// Reads from the start of the file up to its first record.
+/// Reads from the start of the file up to its first record. A dBase II table, whose header has a layout of its own,
+/// is recognised as such in the standard layout.
 HeaderResult readTableHeader(CompressedFileReader& file, Layout layout, TableHeader& header);
 
 } // namespace dbf

@@ -29,6 +29,7 @@ HeaderResult TableReader::start()
         return result;
 
     recordLength_ = header.recordLength;
+    recordsLeft_ = header.recordCount;
     for (const FieldDescriptor& field : header.fields) {
         if (failed(addFieldConverter(field, header.version)))
             return HeaderResult::Malformed;
@@ -74,13 +75,15 @@ RecordResult TableReader::readRow(Cell* cells)
 
 RecordResult TableReader::findActiveRecord()
 {
-    while (globals_.isRunning()) {
+    while (globals_.isRunning() && recordsLeft_ != 0) {
         if (unread_.empty()) {
             const std::int64_t count = file_.read(buffer_.get(), bufferBytes_);
             if (count <= 0)
                 return count < 0 ? RecordResult::ReadFailed : RecordResult::End;
             unread_ = {buffer_.get(), static_cast<std::size_t>(count)};
         }
+        if (recordsLeft_)
+            --*recordsLeft_;
         if (unread_.front() == activeFlag)
             return unread_.size() < recordLength_ ? RecordResult::CutShort : RecordResult::Row;
         unread_.remove_prefix(std::min(recordLength_, unread_.size()));

@@ -49,6 +49,7 @@ public:
     // What the rows so far have held.
     bool metInvalidText() const { return context_.metInvalidText; }
     bool metLostMemo() const { return context_.metLostMemo; }
+    bool metOddDate() const { return context_.metOddDate; }
 
 private:
     struct Field {
@@ -77,6 +78,7 @@ private:
     std::size_t bufferBytes_ = 0; ///< a whole number of records
     std::unique_ptr<char[]> buffer_;
     std::string_view unread_;
+    std::optional<std::size_t> recordsLeft_; ///< where the header's count is to be trusted
 };
 
 } // namespace dbf

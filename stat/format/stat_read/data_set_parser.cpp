@@ -1,6 +1,7 @@
 #include "stat/format/stat_read/data_set_parser.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace stat_read {
 namespace {
@@ -165,10 +166,13 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
 
     encoding_ = encodingOf(metadata);
     std::optional<TextDecoder> decoder = TextDecoder::open(encoding_);
-    if (!decoder)
+    std::optional<TextDecoder> valueDecoder = TextDecoder::open(encoding_);
+    if (!decoder || !valueDecoder)
         return READSTAT_ERROR_UNSUPPORTED_CHARSET;
     using Padding = TextConverter::Padding;
-    text_.emplace(std::move(*decoder), options_.format == FileFormat::Sas ? Padding::BlanksAndTabs : Padding::Blanks);
+    const Padding padding = options_.format == FileFormat::Sas ? Padding::BlanksAndTabs : Padding::Blanks;
+    text_.emplace(std::move(*decoder), padding);
+    valueText_.emplace(std::move(*valueDecoder), padding);
     return READSTAT_OK;
 }
 
@@ -217,6 +221,8 @@ readstat_error_t DataSetParser::fixColumns()
     for (const StoredVariable& stored : storedVariables_) {
         const LabelMap* labels = stored.labelSet.empty() ? nullptr : &labels_.cellsOf(stored.labelSet, *text_);
         labelMaps_.push_back(labels);
+        if (stored.isText && !labels)
+            storedTextColumns_.push_back(variables_.size());
         variables_.push_back({.name = text_->toQString(stored.name),
                               .label = text_->toQString(stored.label),
                               .type = stored.isText || labels ? MetaType::Text : MetaType::Float});
@@ -253,13 +259,32 @@ Cell DataSetParser::floatCell(const readstat_value_t& value)
     return makeFloatCell(batch_->arena, *number);
 }
 
+/// The bytes as they are stored, after their length.
 Cell DataSetParser::textCell(const readstat_value_t& value)
 {
     if (value.type != READSTAT_TYPE_STRING || value.is_system_missing || !value.v.string_value)
         return missingTextCell;
     const std::string_view bytes = value.v.string_value;
-    batch_->bytes += maxPrefixBytes + bytes.size() * sizeof(char16_t);
-    return text_->toCell(bytes, batch_->arena);
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), maxCellUnits));
+    Byte* stored = batch_->arena.alloc(sizeof length + length);
+    storeUnaligned(stored, length);
+    std::memcpy(stored + sizeof length, bytes.data(), length);
+    batch_->bytes += sizeof length + length;
+    return stored;
+}
+
+Cell DataSetParser::textCellOf(Cell stored, RowBuffer& arena)
+{
+    if (stored == missingTextCell)
+        return stored;
+    const auto length = loadUnaligned<std::uint32_t>(stored);
+    return valueText_->toCell({reinterpret_cast<const char*>(stored) + sizeof length, length}, arena);
+}
+
+void DataSetParser::reportInvalidValues()
+{
+    if (valueText_ && valueText_->hasDroppedBytes() && !std::exchange(invalidTextReported_, true))
+        listener_.onInvalidText(encoding_);
 }
 
 readstat_error_t DataSetParser::startBatch()

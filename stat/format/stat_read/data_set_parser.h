@@ -47,6 +47,15 @@ public:
     // These no longer change once the first row is in the ring.
     const std::vector<Variable>& variables() const { return variables_; }
     std::optional<std::int64_t> rowCount() const { return rowCount_; }
+    /// The text columns whose cells in the ring hold the stored bytes, which textCellOf turns into string cells. The
+    /// parse is thus spread over both threads.
+    const std::vector<std::size_t>& storedTextColumns() const { return storedTextColumns_; }
+
+    /// For the thread that takes the rows: the string cell of a ring cell of a stored-text column, in `arena`.
+    Cell textCellOf(Cell stored, RowBuffer& arena);
+    /// For the thread that takes the rows, once the parse is over: tells of invalid bytes in the values, unless the
+    /// names and labels have already been told of.
+    void reportInvalidValues();
 
 private:
     enum class Pass { Data, LabelsOnly };
@@ -92,6 +101,7 @@ private:
     bool usesFallbackEncoding_ = false;
     QString encoding_;
     std::optional<TextConverter> text_;
+    std::optional<TextConverter> valueText_; ///< of the thread that takes the rows
     bool invalidTextReported_ = false;
 
     std::optional<std::int64_t> rowCount_;
@@ -100,6 +110,7 @@ private:
     bool columnsFixed_ = false;
     std::vector<Variable> variables_;
     std::vector<const LabelMap*> labelMaps_; ///< for each variable; null when it has none
+    std::vector<std::size_t> storedTextColumns_;
 
     RowBatch* batch_ = nullptr;
     std::size_t nextColumn_ = 0;

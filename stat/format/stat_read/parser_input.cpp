@@ -1,10 +1,13 @@
 #include "stat/format/stat_read/parser_input.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace stat_read {
 namespace {
 
-/// The library asks for single rows, and in portable files for single characters.
-constexpr std::size_t cacheBytes = 64 << 10;
+/// The library asks for single pages, rows, and in portable files for single characters.
+constexpr std::size_t windowBytes = 256 << 10;
 
 ParserInput& inputOf(void* context)
 {
@@ -14,7 +17,7 @@ ParserInput& inputOf(void* context)
 } // namespace
 
 ParserInput::ParserInput(std::unique_ptr<MyReadFile> file, std::function<bool()> isWanted)
-    : file_(std::move(file), cacheBytes), isWanted_(std::move(isWanted))
+    : file_(std::move(file)), window_(windowBytes), isWanted_(std::move(isWanted))
 {
 }
 
@@ -36,23 +39,57 @@ void ParserInput::attachTo(readstat_parser_t& parser)
 
 std::int64_t ParserInput::seek(std::int64_t offset, readstat_io_flags_t origin) noexcept
 {
-    const std::int64_t base = origin == READSTAT_SEEK_SET   ? 0
-                              : origin == READSTAT_SEEK_CUR ? file_.tell()
-                                                            : file_.size();
+    const std::int64_t base = origin == READSTAT_SEEK_SET ? 0 : origin == READSTAT_SEEK_CUR ? position_ : file_->size();
     if (offset < -base || offset > std::numeric_limits<std::int64_t>::max() - base)
         return -1;
-    return failed(file_.seek(base + offset)) ? -1 : base + offset;
+    position_ = base + offset;
+    return position_;
 }
 
 std::int64_t ParserInput::read(char* buffer, std::size_t count) noexcept
 {
-    const std::int64_t start = file_.tell();
-    const std::int64_t bytesRead = isWanted_() ? file_.read(buffer, count) : -1;
+    const std::int64_t start = position_;
+    const std::int64_t bytesRead = isWanted_() ? readThroughWindow(buffer, count) : -1;
     if (bytesRead < 0)
         failed_ = true;
     else if (overlay_.offset >= start && overlay_.offset - start < bytesRead)
         buffer[overlay_.offset - start] = overlay_.value;
     return bytesRead;
+}
+
+std::int64_t ParserInput::readThroughWindow(char* buffer, std::size_t count)
+{
+    const auto wanted = static_cast<std::int64_t>(count);
+    if (count >= window_.size()) {
+        if (failed(file_->seek(position_)))
+            return -1;
+        const std::int64_t got = file_->read(buffer, count);
+        position_ += std::max<std::int64_t>(got, 0);
+        return got;
+    }
+    const bool isHeld = position_ >= windowStart_ && position_ + wanted <= windowEnd_;
+    if (!isHeld && failed(moveWindow(count)))
+        return -1;
+    const std::int64_t available = std::clamp<std::int64_t>(windowEnd_ - position_, 0, wanted);
+    std::copy_n(window_.data() + (position_ - windowStart_), available, buffer);
+    position_ += available;
+    return available;
+}
+
+Status ParserInput::moveWindow(std::size_t count)
+{
+    const auto size = static_cast<std::int64_t>(window_.size());
+    const bool goesBack = position_ < windowStart_;
+    windowStart_ =
+        goesBack ? std::max<std::int64_t>(position_ + static_cast<std::int64_t>(count) - size, 0) : position_;
+    windowEnd_ = windowStart_;
+    if (failed(file_->seek(windowStart_)))
+        return Status::Failed;
+    const std::int64_t got = file_->read(window_.data(), window_.size());
+    if (got < 0)
+        return Status::Failed;
+    windowEnd_ = windowStart_ + got;
+    return Status::Ok;
 }
 
 } // namespace stat_read

@@ -29,8 +29,17 @@ private:
 
     std::int64_t seek(std::int64_t offset, readstat_io_flags_t origin) noexcept;
     std::int64_t read(char* buffer, std::size_t count) noexcept;
+    std::int64_t readThroughWindow(char* buffer, std::size_t count);
+    /// Reads the window anew so that it holds the `count` bytes at the position.
+    Status moveWindow(std::size_t count);
 
-    MyReadFileCached file_;
+    std::unique_ptr<MyReadFile> file_;
+    /// The bytes read last. SAS files are also read page by page from their end, which a window that only looks
+    /// ahead would read many times over.
+    std::vector<char> window_;
+    std::int64_t windowStart_ = 0;
+    std::int64_t windowEnd_ = 0;
+    std::int64_t position_ = 0;
     std::function<bool()> isWanted_;
     Overlay overlay_;
     bool failed_ = false;

@@ -7,7 +7,6 @@ namespace stat_read {
 void RowRing::start(std::size_t capacityBytes)
 {
     constexpr std::size_t oneForEachSide = 2;
-    const std::lock_guard lock(mutex_);
     batches_.resize(std::max(capacityBytes / RowBatch::nominalBytes, oneForEachSide));
     submitted_ = taken_ = returned_ = 0;
     finished_ = cancelled_ = false;
@@ -15,17 +14,35 @@ void RowRing::start(std::size_t capacityBytes)
 
 void RowRing::release()
 {
-    const std::lock_guard lock(mutex_);
     batches_.clear();
+}
+
+void RowRing::announce()
+{
+    changes_.fetch_add(1, std::memory_order_release);
+    changes_.notify_all();
+}
+
+template <typename Condition>
+void RowRing::waitFor(Condition isDone)
+{
+    for (;;) {
+        // Read before the test, so that a change after it ends the wait at once.
+        const std::uint32_t seen = changes_.load(std::memory_order_acquire);
+        if (cancelled_.load(std::memory_order_acquire) || isDone())
+            return;
+        changes_.wait(seen, std::memory_order_acquire);
+    }
 }
 
 RowBatch* RowRing::nextEmpty()
 {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return cancelled_ || submitted_ - returned_ < batches_.size(); });
-    if (cancelled_)
+    waitFor([this] {
+        return submitted_.load(std::memory_order_relaxed) - returned_.load(std::memory_order_acquire) < batches_.size();
+    });
+    if (cancelled_.load(std::memory_order_acquire))
         return nullptr;
-    RowBatch& batch = batchAt(submitted_);
+    RowBatch& batch = batchAt(submitted_.load(std::memory_order_relaxed));
     batch.arena.reset();
     batch.cells.clear();
     batch.bytes = 0;
@@ -34,32 +51,33 @@ RowBatch* RowRing::nextEmpty()
 
 void RowRing::submit()
 {
-    const std::lock_guard lock(mutex_);
-    ++submitted_;
-    changed_.notify_all();
+    submitted_.fetch_add(1, std::memory_order_release);
+    announce();
 }
 
 void RowRing::finish()
 {
-    const std::lock_guard lock(mutex_);
-    finished_ = true;
-    changed_.notify_all();
+    finished_.store(true, std::memory_order_release);
+    announce();
 }
 
 const RowBatch* RowRing::nextFilled()
 {
-    std::unique_lock lock(mutex_);
-    returned_ = taken_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return cancelled_ || finished_ || taken_ < submitted_; });
-    return cancelled_ || taken_ == submitted_ ? nullptr : &batchAt(taken_++);
+    returned_.store(taken_, std::memory_order_release);
+    announce();
+    waitFor([this] {
+        // The flag first: once it is set, every batch has been counted.
+        return finished_.load(std::memory_order_acquire) || taken_ < submitted_.load(std::memory_order_acquire);
+    });
+    if (cancelled_.load(std::memory_order_acquire) || taken_ == submitted_.load(std::memory_order_acquire))
+        return nullptr;
+    return &batchAt(taken_++);
 }
 
 void RowRing::cancel()
 {
-    const std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    changed_.notify_all();
+    cancelled_.store(true, std::memory_order_release);
+    announce();
 }
 
 } // namespace stat_read

@@ -2,8 +2,8 @@
 
 #include <varnoque/cell.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace stat_read {
@@ -44,16 +44,21 @@ public:
 
 private:
     RowBatch& batchAt(std::size_t count) { return batches_[count % batches_.size()]; }
+    /// Tells the other side that something changed.
+    void announce();
+    /// Waits until `isDone` answers true, or until cancel.
+    template <typename Condition>
+    void waitFor(Condition isDone);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // Atomics, not a mutex: their order is what the producer's cells rely on, and each side waits rarely.
     std::vector<RowBatch> batches_;
-    // Counts of batches since the start: returned_ <= taken_ <= submitted_.
-    std::size_t submitted_ = 0;
+    // Counts of batches since the start: returned_ <= taken_ <= submitted_. taken_ is the consumer's own.
+    std::atomic<std::size_t> submitted_ = 0;
     std::size_t taken_ = 0;
-    std::size_t returned_ = 0;
-    bool finished_ = false;
-    bool cancelled_ = false;
+    std::atomic<std::size_t> returned_ = 0;
+    std::atomic<bool> finished_ = false;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<std::uint32_t> changes_ = 0; ///< grows at every change of the above, and is waited on
 };
 
 } // namespace stat_read

@@ -1,0 +1,214 @@
+#include "tests/support/action_test.h"
+
+#include <chrono>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// The variables of the data sets that the tests make: a number, a text and a number with value labels.
+constexpr char metadata[] = R"({"type": "%1", "variables": [
+    {"type": "NUMERIC", "name": "id", "label": "Identifier"},
+    {"type": "STRING", "name": "name", "label": "   "},
+    {"type": "NUMERIC", "name": "grade", "label": " Grade ",
+     "categories": [{"code": 1, "label": "good"}, {"code": 2, "label": "bad"}]}]})";
+
+constexpr char rows[] = "id,name,grade\n1,Ann,1\n2,  Bob,2\n3,,\n4,Eve,3\n";
+
+/// Every file tells its row count.
+testing::Matcher<const RunResult&> Read()
+{
+    return testing::AllOf(testing::Field(&RunResult::exitCode, 0), testing::Field(&RunResult::warningFlag, false),
+                          testing::Field(&RunResult::errorFlag, false));
+}
+
+class ReadStat : public ActionTest {
+protected:
+    /// Writes a data set with the readstat command, from CSV text and the metadata of one format.
+    void makeDataSet(const QString& name, const std::string& csv = rows, const QString& type = {})
+    {
+        const QString format = !type.isEmpty()         ? type
+                               : name.endsWith(".dta") ? "STATA"
+                               : name.endsWith(".sav") ? "SPSS"
+                                                       : "SAS";
+        writeFile("in.csv", csv);
+        writeFile("in.json", QString(metadata).arg(format == "SAS" ? "SPSS" : format).toStdString());
+        // The command cannot write a SAS file from text, but converts one of its own.
+        const QString direct = format == "SAS" ? "in.sav" : name;
+        ASSERT_EQ(runProgram("readstat", {"in.csv", "in.json", direct}).exitCode, 0);
+        if (direct != name) {
+            ASSERT_EQ(runProgram("readstat", {direct, name}).exitCode, 0);
+        }
+    }
+
+    RunResult read(const QString& file, const QString& attributes = {})
+    {
+        return run({QString("<readStat fileName='%1' %2/>").arg(file, attributes)});
+    }
+};
+
+TEST_F(ReadStat, SavesWhatDiffersFromTheDefaults)
+{
+    EXPECT_EQ(saved("<readStat bufferSize='2' encoding='UTF-8'/>"), "<readStat fileFormat='0' fileName=''/>\n");
+    EXPECT_EQ(saved("<readStat fileName='A.DTA'/>"), "<readStat fileFormat='3' fileName='A.DTA'/>\n");
+    EXPECT_EQ(saved("<readStat fileName='a.Por'/>"), "<readStat fileFormat='2' fileName='a.Por'/>\n");
+    EXPECT_EQ(saved("<readStat fileFormat='1' fileName='a.dta'/>"), "<readStat fileFormat='1' fileName='a.dta'/>\n");
+    const std::string everything = "<readStat fileFormat='1' fileNameFromPin='1' outputFilenames='1' "
+                                   "columnNamefromLabel='1' extractLabels='1' bufferSize='7' "
+                                   "encoding='ISO-8859-16' fileName='a&amp;b.sav'/>\n";
+    EXPECT_EQ(saved(QString::fromStdString(everything)), everything);
+}
+
+TEST_F(ReadStat, EachFormatGivesNumbersTextsAndLabels)
+{
+    const struct {
+        QString file;
+        std::string labelled; ///< the grades with extractLabels
+    } cases[] = {
+        {"t.sav", "good\nbad\n\n\n"},
+        {"t.dta", "good\nbad\n\n\n"},  // Stata keeps its labels behind the data
+        {"t.sas7bdat", "1\n2\n\n3\n"}, // SAS files have none, whatever their display formats
+    };
+    for (const auto& [file, labelled] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        makeDataSet(file);
+        const RunResult plain = read(file);
+        EXPECT_THAT(plain, Read());
+        EXPECT_EQ(plain.types, "FUF");
+        EXPECT_EQ(plain.csv(), "id,name,grade\n1,Ann,1\n2,Bob,2\n3,\"\",\n4,Eve,3\n");
+
+        const RunResult labels = read(file, "extractLabels='1'");
+        EXPECT_EQ(labels.types, file.endsWith(".sas7bdat") ? "FUF" : "FUU");
+        QStringList grades;
+        for (const QStringList& row : labels.rows)
+            grades.append(row[2]);
+        EXPECT_EQ((grades.join("\n") + "\n").toStdString(), labelled);
+        EXPECT_EQ(labels.rows[1][1], "Bob"); // text stays text
+
+        // The label, trimmed, unless it is blank.
+        EXPECT_EQ(read(file, "columnNamefromLabel='1'").columns, (QStringList{"Identifier", "name", "Grade"}));
+    }
+}
+
+TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
+{
+    makeDataSet("a1.sav");
+    makeDataSet("a2.sav", "id,name,grade\n5,Zoe,2\n");
+    const RunResult result = read("a*.sav", "outputFilenames='1'");
+    EXPECT_THAT(result, Read());
+    EXPECT_EQ(result.columns, (QStringList{"id", "name", "grade", "_Filename"}));
+    ASSERT_EQ(result.rows.size(), 5);
+    EXPECT_EQ(result.rows[0][3], path("a1.sav"));
+    EXPECT_EQ(result.rows[4], (QStringList{"5", "Zoe", "2", path("a2.sav")}));
+
+    // From the input pin, and a first file without rows still gives the columns.
+    python("import pandas\n"
+           "def write(name, rows):\n"
+           "    pandas.DataFrame(rows, columns=['id', 'grade'], dtype='float64').to_stata(name, write_index=False)\n"
+           "write('a0.dta', [])\n"
+           "write('a5.dta', [[5, 2]])\n");
+    const auto fromPin = [&](const QStringList& files) {
+        return run({table(("file\n" + files.join("\n") + "\n").toStdString()),
+                    "<readStat fileFormat='3' fileNameFromPin='1'/>"});
+    };
+    const RunResult twoFiles = fromPin({path("a0.dta"), path("a5.dta")});
+    EXPECT_EQ(twoFiles.csv(), "id,grade\n5,2\n") << twoFiles;
+    EXPECT_EQ(fromPin({path("a0.dta")}).csv(), "id,grade\n");
+    EXPECT_THAT(run({table("file\n"), "<readStat fileFormat='1' fileNameFromPin='1'/>"}),
+                FailedWith("ERROR: Cannot read the name of the stat file on input pin??"));
+}
+
+TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
+{
+    makeDataSet("a1.sav");
+    writeFile("in.json", R"({"type": "SPSS", "variables": [{"type": "NUMERIC", "name": "id"}]})");
+    writeFile("in.csv", "id\n9\n");
+    ASSERT_EQ(runProgram("readstat", {"in.csv", "in.json", "a2.sav"}).exitCode, 0);
+    const RunResult other = read("a*.sav");
+    EXPECT_THAT(other, FailedWith("does have the right number of columns (3!=1)"));
+    EXPECT_EQ(other.rows.size(), 4);
+
+    makeDataSet("t.sav");
+    EXPECT_THAT(read("t.sav", "fileFormat='7'"), FailedWith("ERROR: unknown statistical file format (7)"));
+    EXPECT_THAT(read("t.sav", "fileFormat='3'"),
+                FailedWith("ERROR: cannot open statistical file '" + path("t.sav").toStdString() + "'"));
+
+    // Cut short: the whole rows before the damage, and an error.
+    std::string bytes = readFile("t.sav");
+    writeFile("cut.sav", bytes.substr(0, bytes.size() - 20));
+    EXPECT_THAT(read("cut.sav"), FailedWith("ERROR"));
+    EXPECT_THAT(read("none*.sav"), Read());
+    EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
+}
+
+TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
+{
+    makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
+    std::string bytes = readFile("t.sas7bdat");
+    constexpr std::size_t encodingOffset = 70;
+    ASSERT_EQ(bytes[encodingOffset], 20); // UTF-8
+    bytes[encodingOffset] = '\xEE';
+    writeFile("t.sas7bdat", bytes);
+
+    const RunResult utf8 = read("t.sas7bdat");
+    EXPECT_THAT(utf8.log, HasSubstr("I ReadStat ERROR: Unknown encoding: switching to UTF-8"));
+    EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
+    EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
+    EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
+}
+
+TEST_F(ReadStat, RowWiderThanTheRingIsRead)
+{
+    // 6 MB of cells, beyond the smallest ring.
+    constexpr int columns = 10;
+    constexpr int width = 300'000;
+    python(QString("import pandas\n"
+                   "frame = pandas.DataFrame({f'c{i}': [chr(97 + i) * %1] * 2 for i in range(%2)})\n"
+                   "frame.to_stata('wide.dta', version=117, convert_strl=list(frame.columns), write_index=False)\n")
+               .arg(width)
+               .arg(columns));
+    const RunResult result = read("wide.dta", "bufferSize='2'");
+    EXPECT_THAT(result, Read());
+    ASSERT_EQ(result.rows.size(), 2);
+    EXPECT_TRUE(result.rows[1][columns - 1] == QString(width, QChar('a' + columns - 1)));
+}
+
+/// Many rows, so that the reader thread is well ahead of the engine, or waits for it, when the run stops.
+class ReadStatThread : public ReadStat {
+protected:
+    void SetUp() override
+    {
+        std::string csv = "id,name,grade\n";
+        for (int row = 0; row < 100'000; ++row)
+            csv += std::to_string(row) + ",n" + std::to_string(row % 977) + "," + std::to_string(row % 3) + "\n";
+        for (const QString file : {"big.sav", "big.dta", "big.sas7bdat"})
+            makeDataSet(file, csv);
+    }
+};
+
+TEST_F(ReadStatThread, StopAtAnyMomentEndsTheReaderPromptly)
+{
+    for (const QString file : {"big.sav", "big.dta", "big.sas7bdat"}) {
+        for (const int stopAfter : {1, 2, 1000, 40'000}) {
+            SCOPED_TRACE(file.toStdString() + " after " + std::to_string(stopAfter));
+            const auto start = std::chrono::steady_clock::now();
+            const RunResult result = run({"<readStat fileName='" + file + "' extractLabels='1' bufferSize='2'/>"},
+                                         {.stopAfterRows = stopAfter});
+            EXPECT_EQ(result.exitCode, 130);
+            EXPECT_EQ(result.rows.size(), stopAfter);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        }
+    }
+}
+
+TEST_F(ReadStatThread, WholeFilesAgreeInEveryFormat)
+{
+    const std::unique_ptr<VarnoqueGraph> graph = load({"<readStat fileName='big.sav' extractLabels='1'/>"});
+    const RunResult first = run(*graph);
+    ASSERT_EQ(first.rows.size(), 100'000);
+    EXPECT_EQ(first.rows[99'999], (QStringList{"99999", "n345", {}}));
+    EXPECT_EQ(run(*graph).rows, first.rows);
+    EXPECT_EQ(read("big.dta", "extractLabels='1'").rows, first.rows);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "tree_reader_test.h"
+
+namespace {
+
+class ReadJSON : public TreeReaderTest {
+protected:
+    static QString readJSON(const QString& attributes, const QStringList& levels)
+    {
+        return reader("readJSON", attributes, levels);
+    }
+
+    RunResult read(const std::string& json, const QStringList& levels, const QString& attributes = {})
+    {
+        writeFile("in.json", json);
+        return run({readJSON("fileName='in.json' " + attributes, levels)});
+    }
+};
+
+const std::string orders = R"({"shop": "North", "orders": [
+  {"id": 1, "customer": {"name": "Ann"}, "lines": [
+     {"sku": "A", "parts": [{"p": "a1"}, {"p": "a2"}]},
+     {"sku": "B", "parts": [{"p": "b1"}]}]},
+  {"id": 2, "customer": {"name": "Bob"}, "lines": [{"sku": "C"}]},
+  {"id": 3, "customer": {"name": "Cy"}, "lines": []}
+]})";
+
+TEST_F(ReadJSON, GivesEveryCombinationOfThreeLevels)
+{
+    const QStringList levels = {level("orders", {"id", "name=customer/name"}), level("lines", {"sku"}),
+                                level("parts", {"p"})};
+    const RunResult result = read(orders, levels);
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "id,name,sku,p\n"
+                            "1,Ann,A,a1\n"
+                            "1,Ann,A,a2\n"
+                            "1,Ann,B,b1\n"
+                            "2,Bob,C,\n"
+                            "3,Cy,,\n");
+
+    // A second run of the same action gives the same rows.
+    const auto graph = load({readJSON("fileName='in.json'", levels)});
+    EXPECT_EQ(run(*graph).rows, result.rows);
+    EXPECT_EQ(run(*graph).rows, result.rows);
+}
+
+TEST_F(ReadJSON, TakesTheElementsAtTheFirstPath)
+{
+    const std::string data = R"({"data": [{"id": 1}, {"id": 2}]})";
+    EXPECT_EQ(read(data, {level("data", {"id"})}).csv(), "id\n1\n2\n");
+    // The single member of the root is the element; paths count from 0.
+    EXPECT_EQ(read(data, {level("", {"[1]/id", "count=?"})}).csv(), "[1]/id,count\n2,1\n");
+    EXPECT_EQ(read(R"({"a": "x", "b": "y "})", {level("", {"v="})}).csv(), "v\nx\ny\n");
+    // An array is an element whose items have no name.
+    const std::string values = R"({"a": {"items": [1, 2], "items": [3], "n": null, "t": true}})";
+    EXPECT_EQ(read(values, {level("", {"items/[1]", "items[-1]/[0]", "n", "t", "none"})}).csv(),
+              "items/[1],items[-1]/[0],n,t,none\n2,3,null,true,\n");
+
+    const RunResult missing = read(data, {level("nothing", {"id"})});
+    EXPECT_THAT(missing, WarnedWith("Warning: can't find path 'nothing' inside file '"));
+    EXPECT_TRUE(missing.rows.empty());
+}
+
+TEST_F(ReadJSON, ListsTheNamesOfChildren)
+{
+    writeFile("in.json", R"({"r": [{"a": 1, "b": 2, "c": 3, "b": 4}, {"x": {}}]})");
+    const QString levels = "<Level initialPath='r'><e name='names' path='' tagName='1'/><e path='x' tagName='1'/>"
+                           "<e path='none' tagName='1'/></Level>";
+    EXPECT_EQ(run({readJSON("fileName='in.json'", {levels})}).csv(), "names,x,none\na b[2] c,,\nx,\"\",\n");
+}
+
+TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
+{
+    const QString levels = level("", {"a", "b"});
+    const std::string lines = "{\"a\": 1, \"b\": 2}\r\n\n   \n{\"a\": \"\u00e9\", \"b\": 4}\n{\"a\": 5, \"c\": 6}";
+    writeFile("utf8.json", lines);
+    const QString utf16 = QString::fromStdString(lines);
+    writeFile("utf16.json", std::string(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2));
+    for (const QString name : {"utf8.json", "utf16.json"}) {
+        const RunResult result = run({readJSON("oneJSONPerRow='1' fileName='" + name + "'", {levels})});
+        EXPECT_THAT(result, Succeeded());
+        EXPECT_EQ(result.csv(), "a,b\n1,2\n\u00e9,4\n5,\n") << name.toStdString();
+    }
+}
+
+TEST_F(ReadJSON, ReadsTheTextOfAColumn)
+{
+    const QString source =
+        table("k,doc\n7,\"{\"\"a\"\": [\"\"\u4e2d\"\"]}\"\n8,\n9,\"{\"\"a\"\": [\"\"x\"\", \"\"y\"\"]}\"\n");
+    const QStringList levels = {level("a", {"v="})};
+    const RunResult result = run({source, readJSON("fromInputPin='1' colJSON='doc' appendToRow='1'", levels)});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(),
+              "k,doc,v\n7,\"{\"\"a\"\": [\"\"\u4e2d\"\"]}\",\u4e2d\n"
+              "9,\"{\"\"a\"\": [\"\"x\"\", \"\"y\"\"]}\",x\n9,\"{\"\"a\"\": [\"\"x\"\", \"\"y\"\"]}\",y\n");
+
+    const RunResult broken =
+        run({table("doc\n\"[1,\"\n\"[1]\"\n"), readJSON("fromInputPin='1' colJSON='doc'", {level("", {"[0]"})})});
+    EXPECT_THAT(broken, FailedWith("ERROR: JSON structure error 'Error: Unmatched end tag' in file '-' at line 2"));
+    EXPECT_THAT(run({source, readJSON("fromInputPin='1' colJSON='nope'", levels)}),
+                FailedWith("ERROR: JSON parsing Error: Cannot find column 'nope'"));
+}
+
+TEST_F(ReadJSON, ReadsTheFilesNamedInAColumn)
+{
+    writeFile("one.json", R"({"v": 1})");
+    writeFile("two.json", R"({"v": 2})");
+    const RunResult result = run({table("f\none.json\ntwo.json\n"),
+                                  readJSON("fromInputPin='2' colJSON='f' outputFilenames='1'", {level("", {"v="})})});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.rows, (Rows{{"1", path("one.json")}, {"2", path("two.json")}}));
+    EXPECT_EQ(run({table("f\n"), readJSON("fromInputPin='2' colJSON='f'", {level("", {"v="})})}).csv(), "v\n");
+}
+
+TEST_F(ReadJSON, ReportsStructureErrors)
+{
+    const QStringList levels = {level("r", {"v="})};
+    const RunResult stopped = read(R"({"r": [1, 2, tru, 4]})", levels);
+    EXPECT_THAT(stopped, FailedWith("ERROR: JSON structure error 'Error: 'true' string expected' in file '"));
+    EXPECT_EQ(stopped.rows, (Rows{{"1"}, {"2"}}));
+
+    const RunResult ignored = read(R"({"r": [1, 2, tru, 4]})", levels, "ignoreErrors='1'");
+    EXPECT_THAT(ignored, WarnedWith("Warning: JSON structure error 'Error: 'true' string expected'"));
+    EXPECT_EQ(ignored.rows, (Rows{{"1"}, {"2"}, {QString()}}));
+
+    // A document that ends between two elements is not complete.
+    EXPECT_THAT(read(R"({"r": [1, 2)", levels), FailedWith("structure error 'Error: Unmatched end tag'"));
+    const RunResult empty = read("", levels);
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.rows.empty());
+}
+
+TEST_F(ReadJSON, CapsTheWarningsOfARun)
+{
+    for (int i = 0; i < 52; ++i)
+        writeFile(QString("bad%1.json").arg(i, 2, 10, QChar('0')), "{\"v\": [}");
+    const RunResult result = run({readJSON("fileName='bad*.json' ignoreErrors='1'", {level("", {"v"})})});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = result.log.find(text); at != std::string::npos; at = result.log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Warning: JSON structure error"), 50U);
+    EXPECT_EQ(count("More JSON Errors won't be reported"), 1U);
+}
+
+TEST_F(ReadJSON, ReportsMissingFiles)
+{
+    const QStringList levels = {level("", {"v"})};
+    EXPECT_THAT(run({readJSON("fileName='none*.json'", levels)}),
+                FailedWith("Error: The json file '" + path("none*.json").toStdString() + "' does not exists"));
+    writeFile("b.json", R"({"v": 2})");
+    const RunResult skipped = run({readJSON("fileName='a.json' abortIfMissing='0' timeOut='1'", levels)});
+    EXPECT_THAT(skipped, WarnedWith("Warning: cannot read file '" + path("a.json").toStdString() +
+                                    "': Attempting again...\nW Warning: The json file '" +
+                                    path("a.json").toStdString() + "' does not exists"));
+}
+
+TEST_F(ReadJSON, TakesFurtherFieldsFromTheSecondPin)
+{
+    writeFile("in.json", R"({"order": {"id": 5, "total": 9.5}})");
+    const QString element = "<readJSON idx='2' from=',1' fileName='in.json' readTagsFromInPin='1'>" +
+                            level("", {"id", "again=order/id"}) + "</readJSON>";
+    const RunResult result = run({table("name,path\nsum,total\nsecond id,id\n"), element});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "id,again,sum\n5,,9.5\n");
+}
+
+TEST_F(ReadJSON, ReadsEveryPackaging)
+{
+    const std::string text = R"({"r": [{"v": "one"}, {"v": "two"}]})";
+    for (const QString& name : pack("in.json", text)) {
+        const RunResult result = run({readJSON("fileName='" + name + "'", {level("r", {"v"})})});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.csv(), "v\none\ntwo\n") << name.toStdString();
+    }
+    writeFile("cut.json.gz", readFile("in.json.gz").substr(0, 30));
+    EXPECT_EQ(run({readJSON("fileName='cut.json.gz'", {level("r", {"v"})})}).exitCode, 1);
+}
+
+TEST_F(ReadJSON, SavesWhatItLoads)
+{
+    EXPECT_EQ(saved("<readJSON/>"), "<readJSON fileName=''>\n <Level initialPath=''>\n </Level>\n</readJSON>\n");
+    const std::string element =
+        "<readJSON colJSON='c' fromInputPin='1' bufferSize='3' autoFillNRows='7' fileName='x.json' "
+        "outputFilenames='1' appendToRow='1' outputSubTags='1' oneJSONPerRow='1' readTagsFromInPin='1' "
+        "abortIfMissing='0' timeOut='-1' permissiveNumbers='0' ignoreErrors='1' newMode='0'>\n"
+        " <Level initialPath='a/b' subtagName='s'>\n  <e path='x'/>\n  <e name='n' path='y&amp;' tagName='1'/>\n"
+        " </Level>\n <Level initialPath=''>\n </Level>\n</readJSON>\n";
+    EXPECT_EQ(saved(QString::fromStdString(element)), element);
+    // An element without Level children is the one level itself.
+    EXPECT_EQ(saved("<readJSON initialPath='p'><field path='q'/></readJSON>"),
+              "<readJSON fileName=''>\n <Level initialPath='p'>\n  <e path='q'/>\n </Level>\n</readJSON>\n");
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "tree_reader_test.h"
+
+namespace {
+
+class ReadXML : public TreeReaderTest {
+protected:
+    static QString readXML(const QString& attributes, const QStringList& levels)
+    {
+        return reader("readXML", attributes, levels);
+    }
+
+    RunResult read(const std::string& xml, const QStringList& levels, const QString& attributes = {})
+    {
+        writeFile("in.xml", xml);
+        return run({readXML("fileName='in.xml' " + attributes, levels)});
+    }
+};
+
+const std::string orders = R"(<?xml version="1.0"?>
+<shop><order id="1"><customer>Ann</customer>
+    <line sku="A"><part>a1</part><part>a2</part></line><line sku="B"><part>b1</part></line></order>
+  <note>not an order</note>
+  <order id="2"><customer>Bob</customer><line sku="C"/></order>
+  <order id="3"><customer>Cy</customer></order>
+</shop>)";
+
+TEST_F(ReadXML, GivesEveryCombinationOfThreeLevels)
+{
+    const QStringList levels = {level("shop", {"id", "customer"}, "subtagName='order'"),
+                                level("", {"sku"}, "subtagName='line'"), level("", {"p="}, "subtagName='part'")};
+    const RunResult result = read(orders, levels, "outputSubTags='1' outputFilenames='1'");
+    EXPECT_THAT(result, Succeeded());
+    const std::string file = path("in.xml").toStdString();
+    EXPECT_EQ(result.csv(), "Level 1 Subtag,id,customer,Level 2 Subtag,sku,Level 3 Subtag,p,_FileNames\n"
+                            "order,1,Ann,line,A,part,a1," +
+                                file +
+                                "\n"
+                                "order,1,Ann,line,A,part,a2," +
+                                file +
+                                "\n"
+                                "order,1,Ann,line,B,part,b1," +
+                                file +
+                                "\n"
+                                "order,2,Bob,line,C,,," +
+                                file +
+                                "\n"
+                                "order,3,Cy,,,,," +
+                                file + "\n");
+
+    const auto graph = load({readXML("fileName='in.xml' outputSubTags='1'", levels)});
+    const Rows first = run(*graph).rows;
+    EXPECT_EQ(first.size(), 5);
+    EXPECT_EQ(run(*graph).rows, first);
+}
+
+TEST_F(ReadXML, SelectsValuesByPath)
+{
+    const std::string xml = "<r><i a='x'><b>1</b><b>2</b><e/><f></f><B>3</B><c><![CDATA[raw]]></c>"
+                            "<d><a>in</a></d></i></r>";
+    const QStringList fields = {"b", "b[1]", "b[-1]", "a", "e", "f", "e?", "g?", "c", "d/a", "x/y=d\\/a"};
+    EXPECT_EQ(read(xml, {level("r", fields)}).csv(),
+              "b,b[1],b[-1],a,e,f,e?,g?,c,d/a,x/y\n1,2,3,x,,\"\",1,0,\"\",in,\n");
+    EXPECT_EQ(read(xml, {level("r", {"c"})}, "readClearTags='1'").csv(), "c\nraw\n");
+    EXPECT_EQ(read(xml, {level("r", {"b[2]"})}, "zeroBased='0'").csv(), "b[2]\n2\n");
+    EXPECT_THAT(read(xml, {level("r", {"b[0]"})}, "zeroBased='0'"),
+                FailedWith("ReadXML error: [0] indexes are forbidden when using 1-based-indexes"));
+    // Two fields of one path are one column; two paths to one text both get it.
+    EXPECT_EQ(read(xml, {level("r", {"b", "again=b", "B"})}).csv(), "b,B\n1,1\n");
+}
+
+TEST_F(ReadXML, ListsTheNamesOfChildren)
+{
+    const std::string xml = "<r><i><a/><b/><b/><c/><b/></i></r>";
+    const QString fields = "<e name='t' path='' tagName='1'/>";
+    EXPECT_EQ(read(xml, {"<Level initialPath='r'>" + fields + "</Level>"}).csv(), "t\na b[3] c\n");
+    EXPECT_EQ(read(xml, {"<Level initialPath='r'>" + fields + "</Level>"}, "tagNameSummary='0'").csv(),
+              "t\na b[2] c b\n");
+}
+
+TEST_F(ReadXML, ReadsEveryEncoding)
+{
+    const QString text = QString::fromUtf8("<r><v>\u00e9t\u00e9 \u0416</v></r>");
+    const QStringList levels = {level("", {"v"})};
+    writeFile("utf16.xml",
+              std::string("\xFF\xFE") + std::string(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    writeFile("utf8.xml", "\xEF\xBB\xBF" + text.toStdString());
+    writeFile("koi8.xml", "<?xml version='1.0' encoding='KOI8-R'?><r><v>\xC1\xC2</v></r>");
+    EXPECT_EQ(run({readXML("fileName='utf16.xml'", levels)}).rows, (Rows{{"\u00e9t\u00e9 \u0416"}}));
+    EXPECT_EQ(run({readXML("fileName='utf8.xml' encoding='ISO-8859-1'", levels)}).rows,
+              (Rows{{"\u00e9t\u00e9 \u0416"}}));
+    EXPECT_EQ(run({readXML("fileName='koi8.xml'", levels)}).rows, (Rows{{"\u0430\u0431"}}));
+    // Short texts without a declaration are in the system's code page.
+    writeFile("short.xml", "<r><v>\xE9</v></r>");
+    EXPECT_EQ(run({readXML("fileName='short.xml'", levels)}).rows, (Rows{{"\u00e9"}}));
+    EXPECT_THAT(run({readXML("fileName='short.xml' encoding='bogus'", levels)}),
+                FailedWith("Invalid character encoding (BOGUS) for file '" + path("short.xml").toStdString() + "'."));
+}
+
+TEST_F(ReadXML, ReadsCharactersAcrossTheEndsOfItsWindow)
+{
+    constexpr std::size_t window = 1 << 20;
+    const std::string head = "<r><v>";
+    for (const std::size_t shift : {0, 1, 2, 3}) {
+        // The first byte of a three-byte character lies this far before the end of the first window.
+        const std::string filler(window - head.size() - shift - 1, 'a');
+        const std::string text = head + filler + "\u20ac" + "</v></r>";
+        writeFile("in.xml", text);
+        const RunResult result =
+            run({readXML("fileName='in.xml' bufferSize='1' encoding='UTF-8'", {level("r", {"v="})})});
+        ASSERT_EQ(result.rows.size(), 1U) << shift;
+        EXPECT_TRUE(result.rows[0][0].endsWith(QString::fromStdString("a\u20ac"))) << shift;
+        EXPECT_EQ(result.rows[0][0].size(), filler.size() + 1) << shift;
+    }
+    const QString wide = QString::fromStdString(head) + QString(window / 2, 'b') + "</v></r>";
+    writeFile("wide.xml", "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2));
+    const RunResult result = run({readXML("fileName='wide.xml' bufferSize='1'", {level("r", {"v="})})});
+    ASSERT_EQ(result.rows.size(), 1U);
+    EXPECT_EQ(result.rows[0][0].size(), window / 2);
+}
+
+TEST_F(ReadXML, DropsOrRefusesInvalidBytes)
+{
+    // The last bytes of a file follow the same rule as the others.
+    const std::string bad = "<r><v>a\xFF"
+                            "b</v><v>c</v></r>\xFF";
+    const QStringList levels = {level("r", {"v="})};
+    const RunResult dropped = read(bad, levels, "encoding='UTF-8'");
+    EXPECT_THAT(dropped, WarnedWith("invalid character found in file '" + path("in.xml").toStdString() + "'"));
+    EXPECT_EQ(dropped.rows, (Rows{{"ab"}, {"c"}}));
+    EXPECT_THAT(read("<r><v>a</v></r>\xFF", levels, "encoding='UTF-8' iconvDiscardUnconvertible='0'"),
+                FailedWith("invalid character found in file '" + path("in.xml").toStdString() + "': aborting"));
+}
+
+TEST_F(ReadXML, ReadsHtmlPages)
+{
+    const std::string page = "<html><body><table><tbody><tr><td>1</td><td>a<br>b</td></tr>"
+                             "<tr><td>2</td><td><img src='x.png'></td></tr></tbody></table></body></html>";
+    writeFile("page.html", page);
+    const QStringList levels = {level("html/body/table/tbody", {"td[1]", "td[2]", "src=td[2]/img/src"})};
+    const QString element = "<readXML newFile='1' fileName='page.html'>" + levels.join("") + "</readXML>";
+    const RunResult result = run({element});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
+}
+
+TEST_F(ReadXML, WarnsOfDamagedDocuments)
+{
+    const QStringList levels = {level("r", {"v"})};
+    // The outer element is never closed.
+    const RunResult open = read("<r><i><v>1</v></i><i><v>2</v></i>", levels);
+    EXPECT_THAT(open, WarnedWith("WARNING: XML structure error 'Warning: Unmatched end tag' in file '"));
+    EXPECT_EQ(open.rows, (Rows{{"1"}, {"2"}}));
+
+    const std::string broken = "<r><i><v>1</v></i><i v=2/></r>";
+    EXPECT_THAT(read(broken, levels), FailedWith("ERROR: XML structure error 'Error: Quote or DoubleQuote expected'"));
+    EXPECT_THAT(read(broken, levels, "skipCorruptedFiles='1'"),
+                WarnedWith("WARNING: XML structure error 'Error: Quote or DoubleQuote expected'"));
+    EXPECT_THAT(read("", levels), FailedWith("ERROR: XML structure error 'Error: No XML/JSON data'"));
+    EXPECT_THAT(read("<x/>", levels), WarnedWith("Warning: can't find path 'r' inside file '"));
+
+    for (int i = 0; i < 60; ++i)
+        writeFile(QString("bad%1.xml").arg(i, 2, 10, QChar('0')), "");
+    const RunResult many = run({readXML("fileName='bad*.xml' skipCorruptedFiles='1'", levels)});
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_EQ(QString::fromStdString(many.log).count("WARNING: XML structure error 'Error"), 50);
+    EXPECT_EQ(QString::fromStdString(many.log).count("some more warnings are not reported"), 1);
+}
+
+TEST_F(ReadXML, ReadsTheTextOfAColumn)
+{
+    const QString source = table("k,doc\n1,<a><b>x</b><b>y</b></a>\n2,<a><b>\u4e2d</b></a>\n");
+    const RunResult result =
+        run({source, readXML("fromInputPin='1' colXML='doc' addColBefore='1'", {level("a", {"b="})})});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "k,doc,b\n1,<a><b>x</b><b>y</b></a>,x\n1,<a><b>x</b><b>y</b></a>,y\n"
+                            "2,<a><b>\u4e2d</b></a>,\u4e2d\n");
+    // The tokenizer's options apply to column texts too.
+    const RunResult prefixed =
+        run({table("doc\n<p:a><p:b>1</p:b></p:a>\n"),
+             readXML("fromInputPin='1' colXML='doc' discardNameSpaces='1'", {level("a", {"b="})})});
+    EXPECT_EQ(prefixed.rows, (Rows{{"1"}}));
+}
+
+TEST_F(ReadXML, ReadsEveryPackaging)
+{
+    const std::string text = "<r><i>one</i><i>two</i></r>";
+    for (const QString& name : pack("in.xml", text)) {
+        const RunResult result = run({readXML("fileName='" + name + "'", {level("r", {"v="})})});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.csv(), "v\none\ntwo\n") << name.toStdString();
+    }
+    writeFile("cut.xml.gz", readFile("in.xml.gz").substr(0, 30));
+    EXPECT_EQ(run({readXML("fileName='cut.xml.gz'", {level("r", {"v="})})}).exitCode, 1);
+}
+
+TEST_F(ReadXML, SavesWhatItLoads)
+{
+    EXPECT_EQ(saved("<readXML/>"), "<readXML fileName=''>\n <Level initialPath=''>\n </Level>\n</readXML>\n");
+    EXPECT_EQ(saved("<readXML abortIfMissing='0'/>"),
+              "<readXML fileName='' abortIfMissing='0'>\n <Level initialPath=''>\n </Level>\n</readXML>\n");
+    const std::string element =
+        "<readXML encoding='auto' colXML='c' fromInputPin='2' iconvDiscardUnconvertible='0' bufferSize='3' "
+        "autoFillNRows='7' fileName='x.xml' readClearTags='1' readHTML='1' outputFilenames='1' outputSubTags='1' "
+        "addOnlyText='1' zeroBased='0' outputTagNames='1' skipCorruptedFiles='1' tagNameSummary='0' "
+        "ignoreUnknownEntities='1' ignoreEmptyTag='1' ignoreInvalidCharInTagName='1' getTagPresenceFlag='1' "
+        "discardNameSpaces='1' abortIfMissing='0' timeOut='3' addColBefore='1'>\n"
+        " <Level initialPath='a'>\n  <e path='x'/>\n </Level>\n</readXML>\n";
+    EXPECT_EQ(saved(QString::fromStdString(element)), element);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tests/support/action_test.h"
+
+/// Builds reader elements: level("path", {"a", "b=x/y"}) is a Level whose fields are a and x/y named b.
+class TreeReaderTest : public ActionTest {
+protected:
+    static QString level(const QString& path, const QStringList& fields, const QString& more = {})
+    {
+        QString text = "<Level initialPath='" + path + "'" + (more.isEmpty() ? "" : " " + more) + ">";
+        for (const QString& field : fields) {
+            const qsizetype equals = field.indexOf('=');
+            text += equals < 0 ? "<e path='" + field + "'/>"
+                               : "<e name='" + field.left(equals) + "' path='" + field.mid(equals + 1) + "'/>";
+        }
+        return text + "</Level>";
+    }
+
+    static QString reader(const QString& type, const QString& attributes, const QStringList& levels)
+    {
+        return "<" + type + " " + attributes + ">" + levels.join("") + "</" + type + ">";
+    }
+
+    /// Writes `text` as it is and in every packaging that the readers open, and answers the names.
+    QStringList pack(const QString& name, const std::string& text)
+    {
+        writeFile(name, text);
+        writeFile(name + ".Z", runProgram("compress", {"-c", "-f", name}).output);
+        python(R"(
+import gzip, struct, sys, zipfile, zlib
+name = sys.argv[1]
+data = open(name, 'rb').read()
+open(name + '.gz', 'wb').write(gzip.compress(data))
+with zipfile.ZipFile('p.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('first', data)
+    z.writestr('dir/second', data)
+
+def block(kind, flags, body):
+    header = struct.pack('<BHH', kind, flags, 7 + len(body)) + body
+    return struct.pack('<H', zlib.crc32(header) & 0xFFFF) + header
+stored = struct.pack('<IIBIIBBHI', len(data), len(data), 3, zlib.crc32(data), 0, 20, 0x30, 1, 0o100644) + b't'
+open(name + '.rar', 'wb').write(b'Rar!\x1a\x07\x00' + block(0x73, 0, bytes(6)) + block(0x74, 0x8000, stored)
+                                + data + block(0x7B, 0, b''))
+)",
+               {name});
+        return {name, name + ".Z", name + ".gz", name + ".rar", "p.zip", "p.zip@dir/second"};
+    }
+};
