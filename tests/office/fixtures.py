@@ -302,11 +302,15 @@ def mark_text(source, target, markers):
 
 
 def mark_picture(source, target, marker):
-    """Copies a Word document with the first picture relationship of its main part naming the marker."""
-    rels = 'word/_rels/document.xml.rels'
+    """Copies a Word document or a presentation with the first picture relationship of its main part (of the first
+    slide that has one) naming the marker; answers the entry of the stored picture, or nothing."""
     with zipfile.ZipFile(source) as z:
-        if rels not in z.namelist() or not re.search(r'relationships/image"', read(source, rels)):
-            return False
+        names = sorted(z.namelist(), key=lambda n: (len(n), n))
+    candidates = ['word/_rels/document.xml.rels'] if source.endswith('.docx') else [
+        n for n in names if re.fullmatch(r'ppt/slides/_rels/slide\d+\.xml\.rels', n)]
+    rels = next((n for n in candidates if n in names and re.search(r'relationships/image"', read(source, n))), None)
+    if rels is None:
+        return ''
     done = []
 
     def name(match):
@@ -315,7 +319,7 @@ def mark_picture(source, target, marker):
         done.append(1)
         return match.group(0).replace('Target="', f'Target="{marker}_')
     edit_copy(source, target, {rels: lambda text: re.sub(r'<Relationship [^>]*relationships/image"[^>]*>', name, text)})
-    return True
+    return ('word' if source.endswith('.docx') else 'ppt') + '/media/__Orsk_img1.png'
 
 
 def edit_copy(source, target, changes):

@@ -2,6 +2,7 @@
 
 #include "office_test.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTableView>
@@ -101,6 +102,19 @@ TEST_F(WriteReportPanel, OffersTheApplicationsTemplatesAndBrowsesForOthers)
     QFile::remove(folder + "/sales report.xlsx");
     if (made)
         QDir().rmdir(folder);
+}
+
+TEST_F(WriteReportPanel, EditsNoPinOfASinglePinAndNoAxisThatTheChartLacks)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])");
+    openPanel({table("a\n1\n"), "<writeReport template='book.xlsx' output='o.xlsx'/>"});
+    for (const int column : {1, 5}) {
+        clickCell("tableView", 0, column);
+        QTest::keyClick(widget<QTableView>("tableView"), Qt::Key_F2);
+        EXPECT_EQ(openEditor("tableView"), nullptr) << column;
+    }
+    const QModelIndex absent = widget<QTableView>("tableView")->model()->index(0, 6);
+    EXPECT_EQ(absent.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
 }
 
 TEST_F(WriteReportPanel, KeepsAnEditWhenAPinGoesWhileACellIsEdited)

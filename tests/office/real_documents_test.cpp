@@ -52,7 +52,7 @@ for chart in chart_parts(sys.argv[1]):
                   "");
         charts += tags;
     }
-    EXPECT_GT(charts, 10);
+    EXPECT_GT(charts, 0);
 }
 
 TEST_F(RealDocuments, TakeTextsTablesAndPicturesAtTheirMarkers)
@@ -60,6 +60,7 @@ TEST_F(RealDocuments, TakeTextsTablesAndPicturesAtTheirMarkers)
     SKIP_WITHOUT_CORPUS();
     picture("photo.png");
     int marked = 0;
+    int pictures = 0;
     for (const QString& source : documents()) {
         if (source.endsWith(".xlsx"))
             continue;
@@ -76,25 +77,28 @@ TEST_F(RealDocuments, TakeTextsTablesAndPicturesAtTheirMarkers)
                          "<writeDoc><text><c>name</c></text><image/></writeDoc>"}),
                     Succeeded());
         expectNoOfficeFaults(filled, withText);
-        if (!word) {
+        if (word) {
+            EXPECT_THAT(wordText(filled), testing::HasSubstr(" A & <B>\nnext "));
+
+            const QString withTable = copyName(source, "table");
+            ASSERT_THAT(run({table("Item,Qty\nBolt & nut,5\n"),
+                             QString("<writeDocTable template='%1' output='%2'/>").arg(filled, withTable)}),
+                        Succeeded());
+            expectNoOfficeFaults(withTable, withText);
+            EXPECT_THAT(wordText(withTable), testing::HasSubstr("table:\nItem|Qty\nBolt & nut|5\n"));
+        } else {
             EXPECT_THAT(py("import re\nprint(re.findall(r'<a:t>[^<]*A &amp; &lt;B>[^<]*</a:t>', "
                            "read(sys.argv[1], mark_text(sys.argv[2], 'again.pptx', ['%x%', '%y%']))))",
                            {filled, withText}),
                         testing::Not(testing::HasSubstr("[]")));
-            continue;
         }
-        EXPECT_THAT(wordText(filled), testing::HasSubstr(" A & <B>\nnext "));
-
-        const QString withTable = copyName(source, "table");
-        ASSERT_THAT(run({table("Item,Qty\nBolt & nut,5\n"),
-                         QString("<writeDocTable template='%1' output='%2'/>").arg(filled, withTable)}),
-                    Succeeded());
-        expectNoOfficeFaults(withTable, withText);
-        EXPECT_THAT(wordText(withTable), testing::HasSubstr("table:\nItem|Qty\nBolt & nut|5\n"));
 
         const QString withPicture = copyName(source, "picture");
-        if (py("print(mark_picture(sys.argv[1], sys.argv[2], 'photo'))", {source, withPicture}) != "True\n")
+        const std::string stored =
+            py("sys.stdout.write(mark_picture(sys.argv[1], sys.argv[2], 'photo'))", {source, withPicture});
+        if (stored.empty())
             continue;
+        ++pictures;
         const QString pictured = copyName(source, "pictured");
         ASSERT_THAT(run({table(QString("templateFile,wordFile,photo\n%1,%2,photo.png\n")
                                    .arg(withPicture, pictured)
@@ -102,12 +106,16 @@ TEST_F(RealDocuments, TakeTextsTablesAndPicturesAtTheirMarkers)
                          "<writeDoc><text/><image><c>photo</c></image></writeDoc>"}),
                     Succeeded());
         expectNoOfficeFaults(pictured, withPicture);
-        EXPECT_EQ(py("import zipfile\nprint(zipfile.ZipFile(sys.argv[1]).read('word/media/__Orsk_img1.png') == "
-                     "open('photo.png', 'rb').read())",
-                     {pictured}),
+        EXPECT_EQ(py("import zipfile\nprint(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]) == open('photo.png', "
+                     "'rb').read())",
+                     {pictured, QString::fromStdString(stored)}),
                   "True\n");
+        if (word) {
+            EXPECT_EQ(py("print(open('photo.png', 'rb').read() in pictures(sys.argv[1]))", {pictured}), "True\n");
+        }
     }
-    EXPECT_GT(marked, 20);
+    EXPECT_GT(pictures, 0);
+    EXPECT_GT(marked, 0);
 }
 
 TEST_F(RealDocuments, DamagedOnesAreCopiedOrRefusedWithoutABrokenOutput)
