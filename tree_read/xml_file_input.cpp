@@ -73,9 +73,11 @@ std::int64_t XMLFileInput::read(void* buffer, std::size_t maxBytes)
 bool XMLFileInput::refill()
 {
     const std::size_t kept = pending_.size();
+    const std::size_t offset = kept > 0 ? static_cast<std::size_t>(pending_.data() - bytes_.data()) : 0;
     if (bytes_.size() < windowSize_ + kept)
-        bytes_.resize(windowSize_ + kept);
-    std::memmove(bytes_.data(), pending_.data(), kept);
+        bytes_.resize(windowSize_ + kept); // which may move what is kept
+    if (kept > 0)
+        std::memmove(bytes_.data(), bytes_.data() + offset, kept);
     const std::size_t wanted = bytes_.size() - kept;
     const std::int64_t count = reader_->read(bytes_.data() + kept, wanted);
     if (count < 0)
