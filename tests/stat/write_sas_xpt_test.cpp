@@ -184,6 +184,16 @@ TEST_F(WriteSasXpt, FailedAppendLeavesTheLibraryAsItWas)
               3);
 }
 
+TEST_F(WriteSasXpt, FailedWriteLeavesTheFileThatTheRunReads)
+{
+    const std::string table = "t\n" + QString("x\n").repeated(30).toStdString();
+    const QStringList graph{"<readCSV fileName='t.xpt'/>", xptFormat.element({}, widthOf("t", 30'000))};
+    EXPECT_GE(
+        failEveryWrite(
+            graph, [&] { writeFile(xptFormat.file, table); }, [&] { EXPECT_TRUE(readFile(xptFormat.file) == table); }),
+        3);
+}
+
 TEST_F(WriteSasXpt, HoldsAsManyColumnsAsFourDigitsCount)
 {
     EXPECT_THAT(run({wideTable(9999, 8), xptFormat.element()}), Succeeded());
