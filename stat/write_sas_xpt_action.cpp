@@ -90,7 +90,9 @@ sas::ValueKind ActionWriteSASXPT::kindOf(const OneRow& row, int column) const
 
 std::unique_ptr<sas::TableWriter> ActionWriteSASXPT::createWriter(sas::Variables variables)
 {
-    std::unique_ptr<MyWriteFile> file = openFile(openMode == OpenMode::Replace ? OpenMode::Replace : OpenMode::Append);
+    const bool replaces = openMode == OpenMode::Replace;
+    writesInPlace_ = !replaces || !globals() || !globals()->isInput(outputPath());
+    std::unique_ptr<MyWriteFile> file = openFile(replaces ? OpenMode::Replace : OpenMode::Append);
     if (!file)
         return nullptr;
     memberStart_ = file->tell();
@@ -151,5 +153,6 @@ void ActionWriteSASXPT::handleFailedWrite()
 {
     stopWithError(QString("ERROR while writing SAS XPT file '%1':Unable to write data").arg(outputPath()));
     // The format has no row count: a torn member would pass for a short one, and hide all that is appended later.
-    QFile::resize(outputPath(), memberStart_);
+    if (writesInPlace_)
+        QFile::resize(outputPath(), memberStart_);
 }

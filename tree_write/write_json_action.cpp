@@ -132,8 +132,9 @@ Status ActionWriteJSON::enterSplitValue(const QString& value)
     split_->value = value;
     split_->namePart = split_->nameParts.partFor(value);
 
+    // Appending, values may share a file without losing rows.
     const QString name = documentName();
-    if (const QString owner = split_->valueByFile.value(name, value); owner != value) {
+    if (const QString owner = split_->valueByFile.value(name, value); owner != value && fileMode == FileMode::Create) {
         return fail(QString("ERROR writing to multiple JSON files: the values '%1' and '%2' both lead to the file "
                             "'%3'. Use SplitVal in the file name.")
                         .arg(owner, value, name));

@@ -138,6 +138,8 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
     const Case cases[] = {
         {"codec", keysFile(2, {page}, CompressionCodec{6}), "unsupported codec ZSTD in column c"},
         {"encoding", keysFile(2, {dataPage(2, sevenAndEight, Encoding{5})}), "encoding DELTA_BINARY_PACKED"},
+        {"indices marked RLE", keysFile(2, {dictionary, dataPage(2, fromHex("01 04 01"), Encoding::Rle)}),
+         "encoding RLE in column c"},
         {"group", soundFile().with([](auto& f) { f.schema[1].num_children = 1; }), "nested column c"},
         {"repeated", TestFile(Type::Int32, FieldRepetitionType::Repeated).addRowGroup(2, {page}), "nested column c"},
         {"booleans in a dictionary", TestFile(Type::Boolean).addRowGroup(2, {dictionary}), "dictionary of booleans"},

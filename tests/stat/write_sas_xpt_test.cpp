@@ -114,7 +114,7 @@ TEST_F(WriteSasXpt, NumbersBecomeIbmFloats)
     }
 }
 
-TEST_F(WriteSasXpt, DatesCountFrom1960InEveryTimeZone)
+TEST_F(WriteSasXpt, DatesCountFrom1960AndStampsAreEnglishEverywhere)
 {
     writeFile("in.csv", "d,dt,de,dte\n"
                         "2020-01-02,2020-03-29 02:30:00,36,90\n"
@@ -126,8 +126,14 @@ TEST_F(WriteSasXpt, DatesCountFrom1960InEveryTimeZone)
           <Date><c>d</c></Date> <DateTime><c>d</c><c>dt</c></DateTime>
           <DateET><c>de</c></DateET> <DateTimeET><c>dte</c></DateTimeET>
         </writeSASXPT></graph>)");
-    for (const QString zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "PST8"}) {
-        ASSERT_EQ(runProgram("env", {"TZ=" + zone, buildPath("bin/varnoque"), "run", "graph.xml"}).exitCode, 0);
+    const std::pair<QString, QString> places[] = {
+        {"UTC0", "C"}, {"CET-1CEST,M3.5.0,M10.5.0/3", "de_DE.UTF-8"}, {"PST8", "fr_FR.UTF-8"}};
+    for (const auto& [zone, locale] : places) {
+        ASSERT_EQ(runProgram("env", {"TZ=" + zone, "LC_ALL=" + locale, buildPath("bin/varnoque"), "run", "graph.xml"})
+                      .exitCode,
+                  0);
+        static const QRegularExpression englishStamp(R"(\d\d(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\d\d:)");
+        EXPECT_TRUE(QString::fromLatin1(readFile(xptFormat.file)).contains(englishStamp)) << locale.toStdString();
         EXPECT_EQ(readWithPandas(xptFormat.file), "d,dt,de,dte\n"
                                                   "21916,1901068200,21916,1893461400\n"
                                                   "3652,-1,3652,1893456030\n"
@@ -176,6 +182,16 @@ TEST_F(WriteSasXpt, FailedAppendLeavesTheLibraryAsItWas)
     EXPECT_GE(failEveryWrite({manyBlocks, xptFormat.element("openMode='1'", widthOf("t", 30'000))}, {},
                              [&] { EXPECT_EQ(bytes(), library); }),
               3);
+}
+
+TEST_F(WriteSasXpt, FailedWriteLeavesTheFileThatTheRunReads)
+{
+    const std::string table = "t\n" + QString("x\n").repeated(30).toStdString();
+    const QStringList graph{"<readCSV fileName='t.xpt'/>", xptFormat.element({}, widthOf("t", 30'000))};
+    EXPECT_GE(
+        failEveryWrite(
+            graph, [&] { writeFile(xptFormat.file, table); }, [&] { EXPECT_TRUE(readFile(xptFormat.file) == table); }),
+        3);
 }
 
 TEST_F(WriteSasXpt, HoldsAsManyColumnsAsFourDigitsCount)

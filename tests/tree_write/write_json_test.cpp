@@ -170,6 +170,8 @@ TEST_F(SplitJSON, AppendsAValueThatComesBack)
 {
     EXPECT_THAT(split("s,n\na,1\nb,2\na,3\n", "fileName='out.json' fileMode='1'"), Succeeded());
     EXPECT_EQ(readFile("outa.json"), "[1][3]");
+    EXPECT_THAT(split("s,n\na,1\nb,2\n", "fileName='same.json' advancedNaming='1' fileMode='1'"), Succeeded());
+    EXPECT_EQ(readFile("same.json"), "[1][2]");
 }
 
 TEST_F(SplitJSON, ChecksTheSplitColumn)
