@@ -59,6 +59,23 @@ def office_inputs():
                     yield package.read(name)
 
 
+def dbf_inputs():
+    """Each table with its memo file, if it has one, behind the bytes that say how to read them (see dbf_fuzzer.cpp)."""
+    for table in paths("*.dbf", "*.DBF"):
+        data = table.read_bytes()
+        if len(data) > 0xFFFF:
+            continue
+        for extension, kind in ((".dbt", 0), (".DBT", 0), (".fpt", 8), (".FPT", 8)):
+            memo = table.with_suffix(extension)
+            if memo.exists():
+                break
+        else:
+            memo, kind = None, 0
+        memo_bytes = memo.read_bytes() if memo else b""
+        for mode in (0, 16):  # memo read from the file, or held in memory
+            yield bytes([kind | mode, len(data) & 0xFF, len(data) >> 8]) + data + memo_bytes
+
+
 # For each target, a function that yields its seeds.
 SEEDS = {
     "compress": lambda: files("*.Z"),
@@ -68,6 +85,7 @@ SEEDS = {
     "parquet": lambda: files("*.parquet"),
     "workbook": workbook_inputs,
     "xls": lambda: files("*.xls"),
+    "dbf": dbf_inputs,
     # The first byte chooses JSON (odd) or XML (even) and the options.
     "tree": lambda: (bytes([choice]) + seed for seed in files("*.json", "*.xml", "*.html") for choice in range(8)),
 }

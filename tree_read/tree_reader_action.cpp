@@ -112,16 +112,14 @@ Status TreeReaderAction::compileLevels(const OneRow* firstInputRow)
 void TreeReaderAction::nameColumns(const QStringList& levelNames, const OneRow* firstInputRow)
 {
     OneRow& row = outputRow();
-    QStringList names = levelNames;
-    if (firstInputRow != nullptr && copyInputColumns) {
-        copiedColumns_ = firstInputRow->columnCount();
-        names = firstInputRow->getColNamesDeep() + names;
-    }
+    const OneRow* copied = copyInputColumns ? firstInputRow : nullptr;
+    QStringList names = copied != nullptr ? copied->getColNamesDeep() + levelNames : levelNames;
+    copiedColumns_ = copied != nullptr ? copied->columnCount() : 0;
     if (outputFilenames && fromInputPin != SourceMode::ColumnText)
         names.append(fileNamesColumn);
     row.setColName(names);
-    for (int i = 0; i < copiedColumns_; ++i)
-        row.setMetaType(i, firstInputRow->getMetaType(i));
+    for (int i = 0; copied != nullptr && i < copied->columnCount(); ++i)
+        row.setMetaType(i, copied->getMetaType(i));
     std::fill_n(row.getAllColForWrite(), names.size(), missingTextCell);
 }
 

@@ -6,6 +6,7 @@
 #include <varnoque/main_ui.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 
 namespace {
