@@ -1,6 +1,8 @@
 """What `./dev bench` times. In an element, ${data} is the workload's folder and ${out} a folder for output."""
 import re
+import subprocess
 from dataclasses import dataclass
+from pathlib import Path
 
 # The table that every writer writes. Its time and memory are taken off the writer's.
 SOURCE = "<readParquet fileName='${data}/table.parquet'/>"
@@ -99,7 +101,17 @@ def scaling(runner, sizes=(50_000, 500_000)):
         print(f"{name:<16} {cells}  {figures[-1][0] / max(figures[0][0], 1e-3):9.1f}", flush=True)
 
 
+def markup(runner):
+    """UTF-8 through conversion, tokenizer and tree builder, without a file or an action around them: the figure that
+    decides readJSON, readXML and readExcel."""
+    build = Path(__file__).resolve().parent.parent / "build" / "release"
+    subprocess.run(["cmake", "--build", build, "--target", "markup_throughput"], check=True, stdout=subprocess.DEVNULL)
+    print(flush=True)
+    subprocess.run([build / "bin" / "markup_throughput"], check=True)
+
+
 # Measurements of another shape: name -> function of a `Runner` (see bench.py) that prints its own lines.
 EXTRAS = {
     "scaling": scaling,
+    "markup": markup,
 }
