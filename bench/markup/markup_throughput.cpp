@@ -136,15 +136,21 @@ void measure(const char* what, const std::string& document, Work work)
 
 } // namespace
 
+/// Arguments: the megabytes of each document, and "json" or "xml" for only one of them.
 int main(int argc, char** argv)
 {
     const std::size_t megabytes = argc > 1 ? std::stoul(argv[1]) : defaultMegabytes;
-    const std::string json = jsonDocument(megabytes * bytesPerMegabyte);
-    const std::string xml = xmlDocument(megabytes * bytesPerMegabyte);
+    const std::string_view only = argc > 2 ? argv[2] : "";
     std::printf("%zu MB of UTF-8, best of 3; the count of tokens or rows in brackets\n", megabytes);
-
-    measure<JSONTokenizer>("JSON tokens", json, [](auto& tokenizer) { return countTokens(tokenizer); });
-    measure<JSONTokenizer>("JSON tokens and rows", json, [](auto& tokenizer) { return countRows(tokenizer, {}); });
-    measure<XMLTokenizer>("XML tokens", xml, [](auto& tokenizer) { return countTokens(tokenizer); });
-    measure<XMLTokenizer>("XML tokens and rows", xml, [](auto& tokenizer) { return countRows(tokenizer, u"rows"); });
+    if (only != "xml") {
+        const std::string json = jsonDocument(megabytes * bytesPerMegabyte);
+        measure<JSONTokenizer>("JSON tokens", json, [](auto& tokenizer) { return countTokens(tokenizer); });
+        measure<JSONTokenizer>("JSON tokens and rows", json, [](auto& tokenizer) { return countRows(tokenizer, {}); });
+    }
+    if (only != "json") {
+        const std::string xml = xmlDocument(megabytes * bytesPerMegabyte);
+        measure<XMLTokenizer>("XML tokens", xml, [](auto& tokenizer) { return countTokens(tokenizer); });
+        measure<XMLTokenizer>("XML tokens and rows", xml,
+                              [](auto& tokenizer) { return countRows(tokenizer, u"rows"); });
+    }
 }
