@@ -1,5 +1,6 @@
 """What `./dev bench` times. In an element, ${data} is the workload's folder and ${out} a folder for output."""
 import re
+import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -150,8 +151,18 @@ def office_scaling(runner, documents=(100, 1_000), rows=(10_000, 100_000)):
               f"  {large_seconds / max(small_seconds, 1e-3):9.1f}", flush=True)
 
 
+def markup(runner):
+    """UTF-8 through conversion, tokenizer and tree builder, without a file or an action around them: the figure that
+    decides readJSON, readXML and readExcel."""
+    build = Path(__file__).resolve().parent.parent / "build" / "release"
+    subprocess.run(["cmake", "--build", build, "--target", "markup_throughput"], check=True, stdout=subprocess.DEVNULL)
+    print(flush=True)
+    subprocess.run([build / "bin" / "markup_throughput"], check=True)
+
+
 # Measurements of another shape: name -> function of a `Runner` (see bench.py) that prints its own lines.
 EXTRAS = {
     "scaling": scaling,
     "office-scaling": office_scaling,
+    "markup": markup,
 }

@@ -172,10 +172,13 @@ TEST_F(InputThreads, ARarEntryLargerThanTheRingArrivesWholeAndCanBeLeftAtAnyPoin
     pack(text);
     EXPECT_TRUE(content("t.rar", 100'003) == text);
 
+    // Left at once, before any read, and after reads that stop anywhere.
     for (std::size_t count = 0; count < 20; ++count) {
         CompressedFileReader reader(nullptr, path("t.rar"), false);
         std::string bytes(count * 1000, '\0');
-        EXPECT_EQ(reader.read(bytes.data(), bytes.size()), std::ssize(bytes));
+        if (count > 0) {
+            EXPECT_EQ(reader.read(bytes.data(), bytes.size()), std::ssize(bytes));
+        }
     }
 }
 

@@ -5,11 +5,30 @@
 
 #include <QFile>
 
+#include <iconv.h>
 #include <minizip/unzip.h>
 
 namespace {
 
-/// The files in a zip package; none when it is no package. Names are taken as Latin-1, which is right for ASCII.
+/// Entry names are looked up as code page 850, whatever their flags say, so they are offered as such: a name chosen
+/// here is then found.
+QString fromCodePage850(std::string_view name)
+{
+    const std::unique_ptr<void, decltype(&iconv_close)> decoder(iconv_open("UTF-16LE", "CP850"), iconv_close);
+    if (reinterpret_cast<std::intptr_t>(decoder.get()) == -1)
+        return QString::fromLatin1(name);
+    QString text(std::ssize(name), Qt::Uninitialized);
+    char* in = const_cast<char*>(name.data());
+    auto* out = reinterpret_cast<char*>(text.data());
+    std::size_t inLeft = name.size();
+    std::size_t outLeft = name.size() * sizeof(char16_t);
+    // Every byte is a character of the code page.
+    iconv(decoder.get(), &in, &inLeft, &out, &outLeft);
+    text.truncate(text.size() - static_cast<qsizetype>(outLeft / sizeof(char16_t)));
+    return text;
+}
+
+/// The files in a zip package; none when it is no package.
 QStringList entriesOf(const QString& package)
 {
     const std::unique_ptr<void, decltype(&unzClose)> zip(unzOpen64(QFile::encodeName(package).constData()), unzClose);
@@ -20,7 +39,7 @@ QStringList entriesOf(const QString& package)
         std::array<char, 1024> name = {};
         if (unzGetCurrentFileInfo64(zip.get(), nullptr, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
-        if (const QString entry = QString::fromLatin1(name.data()); !entry.endsWith(u'/'))
+        if (const QString entry = fromCodePage850(name.data()); !entry.endsWith(u'/'))
             entries.append(entry);
     }
     return entries;
