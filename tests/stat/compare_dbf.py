@@ -14,6 +14,9 @@ from xml.sax.saxutils import quoteattr
 
 import dbfread
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from varnoque_csv import parse_csv  # noqa: E402
+
 # The tables whose language driver names no code page, and the one that they were written in.
 CODECS = {"dbase_03_cyrillic": "utf-8", "testDBF_gb18030": "gb18030", "dbase_83": "cp1252"}
 LEFT_OUT = set("GPY0")
@@ -31,33 +34,6 @@ class RawObjects(dbfread.FieldParser):
         return None
 
     parseP = parseG
-
-
-def parse_csv(text):
-    """Rows of cells, in which an empty field without quotes is None and "" is the empty text."""
-    rows, row, cell, quoted, at = [], [], "", False, 0
-    while at < len(text):
-        char = text[at]
-        if char == '"':
-            quoted, closing = True, text.find('"', at + 1)
-            while text.startswith('""', closing):
-                closing = text.find('"', closing + 2)
-            cell += text[at + 1:closing].replace('""', '"')
-            at = closing + 1
-            continue
-        if char == "\r":
-            at += 1
-            continue
-        if char in ",\n":
-            row.append(cell if cell or quoted else None)
-            cell, quoted = "", False
-            if char == "\n":
-                rows.append(row)
-                row = []
-        else:
-            cell += char
-        at += 1
-    return rows
 
 
 def our_rows(path, codec, in_ram):

@@ -9,7 +9,11 @@ import re
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
 from xml.sax.saxutils import quoteattr
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from varnoque_csv import parse_csv  # noqa: E402
 
 MAX_FIELDS = 1500
 BLANKS = " \t\r\n"
@@ -109,36 +113,6 @@ def select(element, steps):
     if node.text is not None:
         return node.text
     return None if node.self_closing else ""
-
-
-def parse_csv(text):
-    """Rows of cells; None for an empty unquoted field, the missing value."""
-    rows, row, cell, quoted, i = [], [], "", False, 0
-    in_quotes = False
-    while i < len(text):
-        c = text[i]
-        if in_quotes:
-            if c == '"' and text[i + 1:i + 2] == '"':
-                cell += '"'
-                i += 1
-            elif c == '"':
-                in_quotes = False
-            else:
-                cell += c
-        elif c == '"':
-            in_quotes = quoted = True
-        elif c == "\r" and text[i + 1:i + 2] == "\n":
-            pass
-        elif c in ",\n":
-            row.append(cell if quoted or cell else None)
-            cell, quoted = "", False
-            if c == "\n":
-                rows.append(row)
-                row = []
-        else:
-            cell += c
-        i += 1
-    return rows
 
 
 def run_reader(varnoque, path, fields, folder):

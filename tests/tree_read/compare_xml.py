@@ -10,9 +10,13 @@ import re
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
 from xml.sax.saxutils import quoteattr
 
 from lxml import etree
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from varnoque_csv import parse_csv  # noqa: E402
 
 MAX_FIELDS = 1500
 BLANKS = " \t\r\n"
@@ -85,34 +89,6 @@ def select(node, steps):
         if qualified(parent, key).lower() == last[1].lower():
             return value.strip(BLANKS)
     return "" if len(node) or node.text is not None else None
-
-
-def parse_csv(text):
-    rows, row, cell, quoted, in_quotes, i = [], [], "", False, False, 0
-    while i < len(text):
-        c = text[i]
-        if in_quotes:
-            if c == '"' and text[i + 1:i + 2] == '"':
-                cell += '"'
-                i += 1
-            elif c == '"':
-                in_quotes = False
-            else:
-                cell += c
-        elif c == '"':
-            in_quotes = quoted = True
-        elif c == "\r" and text[i + 1:i + 2] == "\n":
-            pass
-        elif c in ",\n":
-            row.append(cell if quoted or cell else None)
-            cell, quoted = "", False
-            if c == "\n":
-                rows.append(row)
-                row = []
-        else:
-            cell += c
-        i += 1
-    return rows
 
 
 def run_reader(varnoque, path, top, fields, folder):
