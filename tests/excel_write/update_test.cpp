@@ -65,6 +65,33 @@ TEST_F(WorkbookUpdate, OverwritesFromTheStartRowOrAppends)
     }
 }
 
+TEST_F(WorkbookUpdate, DropsTheCalculationChainOfASheetItWritesInto)
+{
+    makeBook("sheet['B1'] = '=1+1'");
+    editParts(R"(
+parts['xl/calcChain.xml'] = '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'\
+    '<c r="B1" i="1"/></calcChain>'
+change('xl/_rels/workbook.xml.rels', '</Relationships>', '<Relationship Id="rIdChain" Target="/xl/calcChain.xml" '
+    'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain"/></Relationships>')
+change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/calcChain.xml" ContentType='
+    '"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>'))");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+    const QString chained = "import zipfile; print('xl/calcChain.xml' in zipfile.ZipFile('book.xlsx').namelist())";
+
+    for (const QString mode : {"mode='2' startRow='1'", "mode='2' startRow='0'", "mode='4' startRow='2'"}) {
+        SCOPED_TRACE(mode.toStdString());
+        writeFile("book.xlsx", readFile("source.xlsx"));
+        ASSERT_THAT(write(oneRow, "K", mode + " fileNameSource='source.xlsx' sheetName='Data'"), Succeeded());
+        EXPECT_EQ(python(chained), "False\n");
+        EXPECT_THAT(part("xl/_rels/workbook.xml.rels") + part("[Content_Types].xml"), Not(HasSubstr("calcChain")));
+        expectNoOfficeFaults("source.xlsx");
+    }
+    writeFile("book.xlsx", readFile("source.xlsx"));
+    ASSERT_THAT(write(oneRow, "K", "mode='1' sheetName='New'"), Succeeded());
+    EXPECT_EQ(python(chained), "True\n");
+    expectNoOfficeFaults("source.xlsx");
+}
+
 TEST_F(WorkbookUpdate, AppendsToASheetOfManyBlocks)
 {
     std::string csv = "n\n";
