@@ -48,6 +48,16 @@ TEST_F(NewWorkbook, EscapesWhatXmlOrExcelWouldMisread)
     expectNoOfficeFaults();
 }
 
+TEST_F(NewWorkbook, EscapesSurrogatesThatAreNotPaired)
+{
+    // readExcel decodes such escapes into lone surrogates, which XML cannot hold.
+    makeBook("sheet['A1'], sheet['A2'], sheet['A3'] = 't', 'a_xD800_b', '_xDC00_c_xD83D__xDE00_'");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+    ASSERT_THAT(run({"<readExcel fileName='source.xlsx'/>", writeExcel()}), Succeeded());
+    EXPECT_THAT(sheetXml(), AllOf(HasSubstr("<t>a_xD800_b</t>"), HasSubstr("<t>_xDC00_c\xF0\x9F\x98\x80</t>")));
+    expectNoOfficeFaults();
+}
+
 TEST_F(NewWorkbook, FormatsFloatsAsAsked)
 {
     const std::string csv = "x\n0.125\nnan\n-inf\ninf\n";
