@@ -147,6 +147,10 @@ void WorkbookOutput::report(Notice notice, const QString& subject)
         return action_.warn(QString("WARNING: in the Excelfile '%1' the SheetName is one that Excel does not allow: "
                                     "using '%2'.")
                                 .arg(destination_, subject));
+    case Notice::RangeNameNotAllowed:
+        return action_.warn(QString("WARNING: in the Excelfile '%1' the range name '%2' is one that Excel does not "
+                                    "allow: the cells get no name.")
+                                .arg(destination_, subject));
     case Notice::StylesWithoutFonts:
         return action_.warn("Warning: Cannot add new Cell Styles (1) inside Excel file");
     case Notice::StylesWithoutCellFormats:

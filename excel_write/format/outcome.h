@@ -33,6 +33,7 @@ enum class Notice {
     OversizedCell, ///< once for each character beyond Excel's limit
     SheetNameTooLong,
     SheetNameNotAllowed,
+    RangeNameNotAllowed,
     StylesWithoutFonts,
     StylesWithoutCellFormats,
     TableRemoved,

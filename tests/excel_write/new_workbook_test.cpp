@@ -155,6 +155,40 @@ TEST_F(NewWorkbook, NamesTheSheetAsExcelAllowsAndTheRangeAsAsked)
     EXPECT_EQ(inspect("len(sheet.title)"), "31");
 }
 
+TEST_F(NewWorkbook, GivesTheCellsOnlyANameThatExcelAllows)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"Data", true},
+        {"_x.1", true},
+        {"\\name", true},
+        {"Größe_2", true},
+        {"XFE1", true},
+        {"R2D2", true},
+        {"a?", true},
+        {"my range", false},
+        {"1st", false},
+        {".a", false},
+        {"A1", false},
+        {"xfd1", false},
+        {"r", false},
+        {"R1C1", false},
+        {"rc7", false},
+        {"C12", false},
+        {"a&lt;b", false},
+        {"a-b", false},
+        {QString(256, 'n'), false},
+    };
+    for (const auto& [name, allowed] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const RunResult result = write("n\n7\n", "K", "namedRange='" + name + "'");
+        EXPECT_EQ(result.warningFlag, !allowed) << result;
+        EXPECT_EQ(part("xl/workbook.xml").find("<definedName ") != std::string::npos, allowed);
+    }
+    EXPECT_THAT(write("n\n7\n", "K", "namedRange='my range'"),
+                WarnedWith("the range name 'my range' is one that Excel does not allow: the cells get no name."));
+    expectNoOfficeFaults();
+}
+
 TEST_F(NewWorkbook, WritesTheChosenRowsAndColumns)
 {
     const std::string csv = "k,a,b\nno,1,2\nyes,3,4\nno,5,6\nyes,7,8\n";

@@ -128,11 +128,11 @@ for name in ('xl/workbook.xml', 'xl/styles.xml', 'xl/worksheets/sheet1.xml'):
 
     for (const QString mode : {"mode='2'", "mode='1'"}) {
         ASSERT_THAT(write("day,link\n2000,URL( x)\n", "UU",
-                          mode + " sheetName='Data' startRow='0' urlTag='1' dateFormat='yyyy' namedRange='R'",
+                          mode + " sheetName='Data' startRow='0' urlTag='1' dateFormat='yyyy' namedRange='Rng'",
                           dateColumn),
                     Succeeded());
     }
-    EXPECT_EQ(inspect("values(sheet)[1:], sheet['B4'].hyperlink.target, book.defined_names['R'].attr_text"),
+    EXPECT_EQ(inspect("values(sheet)[1:], sheet['B4'].hyperlink.target, book.defined_names['Rng'].attr_text"),
               "[['b', None], ['day', 'link'], ['2000-01-01 00:00:00', 'x']] x 'Data_2'!$A$2:$B$2");
     expectNoOfficeFaults("source.xlsx");
 }
@@ -150,8 +150,8 @@ TEST_F(WorkbookUpdate, ReplacesADefinedNameAndAsksForACalculation)
         AllOf(HasSubstr(R"(>1</definedName><definedName name="Range">'Data'!$A$4:$A$4</definedName></definedNames>)"),
               HasSubstr(R"(calcId="5")")));
 
-    ASSERT_THAT(overwrite("namedRange='a&lt;b'"), Succeeded());
-    EXPECT_THAT(part("xl/workbook.xml"), AllOf(HasSubstr(R"(</definedName><definedName name="a&lt;b">)"),
+    ASSERT_THAT(overwrite("namedRange='Größe'"), Succeeded());
+    EXPECT_THAT(part("xl/workbook.xml"), AllOf(HasSubstr(R"(</definedName><definedName name="Größe">)"),
                                                HasSubstr(R"(<calcPr refMode="A1" calcId="0" fullCalcOnLoad="1"/>)")));
 }
 
