@@ -30,6 +30,7 @@ struct Error {
 /// What the user should know although writing goes on.
 enum class Notice {
     TooManyRows,
+    TooManyColumns,
     OversizedCell, ///< once for each character beyond Excel's limit
     SheetNameTooLong,
     SheetNameNotAllowed,

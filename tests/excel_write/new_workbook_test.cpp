@@ -212,6 +212,13 @@ TEST_F(NewWorkbook, CountsColumnsBeyondZ)
     csv.back() = '\n';
     ASSERT_THAT(write(csv + csv, ""), Succeeded());
     EXPECT_EQ(inspect("[sheet[c + '2'].value for c in ('Z', 'AA', 'ZZ', 'AAA')]"), "['25', '26', '701', '702']");
+
+    csv.clear();
+    for (int column = 1; column <= 16385; ++column)
+        csv += 'c' + std::to_string(column) + ',';
+    csv.back() = '\n';
+    EXPECT_THAT(write(csv + csv, ""), WarnedWith("too large (nColumns>16384)"));
+    EXPECT_NE(sheetXml().find(R"(<c r="XFE2")"), std::string::npos);
 }
 
 TEST_F(NewWorkbook, NeedsARowAndAFolder)
