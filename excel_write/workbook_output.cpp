@@ -139,6 +139,11 @@ void WorkbookOutput::report(Notice notice, const QString& subject)
             QString("Warning: You won't be able to open the Excel file '%1' inside MS-Excel because it's "
                     "too large (nRows>1048576). However, you can still use the file with Varnoque.\n")
                 .arg(destination_));
+    case Notice::TooManyColumns:
+        return action_.warn(
+            QString("Warning: You won't be able to open the Excel file '%1' inside MS-Excel because it's "
+                    "too large (nColumns>16384). However, you can still use the file with Varnoque.\n")
+                .arg(destination_));
     case Notice::SheetNameTooLong:
         return action_.warn(QString("WARNING: in the Excelfile '%1' the SheetName '%2' is too long: truncating at 31 "
                                     "chars.")
@@ -146,6 +151,10 @@ void WorkbookOutput::report(Notice notice, const QString& subject)
     case Notice::SheetNameNotAllowed:
         return action_.warn(QString("WARNING: in the Excelfile '%1' the SheetName is one that Excel does not allow: "
                                     "using '%2'.")
+                                .arg(destination_, subject));
+    case Notice::RangeNameNotAllowed:
+        return action_.warn(QString("WARNING: in the Excelfile '%1' the range name '%2' is one that Excel does not "
+                                    "allow: the cells get no name.")
                                 .arg(destination_, subject));
     case Notice::StylesWithoutFonts:
         return action_.warn("Warning: Cannot add new Cell Styles (1) inside Excel file");

@@ -30,9 +30,11 @@ struct Error {
 /// What the user should know although writing goes on.
 enum class Notice {
     TooManyRows,
+    TooManyColumns,
     OversizedCell, ///< once for each character beyond Excel's limit
     SheetNameTooLong,
     SheetNameNotAllowed,
+    RangeNameNotAllowed,
     StylesWithoutFonts,
     StylesWithoutCellFormats,
     TableRemoved,

@@ -17,6 +17,7 @@ constexpr std::size_t maxNumberBytes = 32;
 constexpr std::size_t maxEscapedUnits = 2'097'083;
 
 constexpr std::int64_t maxExcelRows = 1'048'576;
+constexpr std::size_t maxExcelColumns = 16'384;
 
 /// From 1899-12-30, where the serial numbers of dates start, to 1970-01-01.
 constexpr qint64 serialEpochMs = 2'209'161'600'000;
@@ -64,6 +65,8 @@ SheetText::SheetText(ZipWriter& output, const WriteOptions& options, const OpenS
 {
     for (std::size_t column = 0; column < columns_.size(); ++column)
         cellStarts_.push_back(R"(<c r=")" + columnLetters(column));
+    if (columns_.size() > maxExcelColumns)
+        notify_(Notice::TooManyColumns, {});
 }
 
 void SheetText::writeTitleRow()

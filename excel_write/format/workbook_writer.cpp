@@ -1,5 +1,6 @@
 #include "excel_write/format/workbook_writer.h"
 
+#include "excel_write/format/defined_name.h"
 #include "excel_write/format/new_package.h"
 #include "excel_write/format/sheet_tail.h"
 #include "excel_write/format/workbook_update.h"
@@ -72,7 +73,10 @@ std::string WorkbookWriter::namedCells() const
 
 void WorkbookWriter::writeWorkbook()
 {
-    if (!options_.rangeName.isEmpty())
+    // Excel would drop a name that it does not allow, but only after offering to repair the workbook.
+    if (!options_.rangeName.isEmpty() && !isAllowedDefinedName(options_.rangeName))
+        notify_(Notice::RangeNameNotAllowed, options_.rangeName);
+    else if (!options_.rangeName.isEmpty())
         sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, namedCells());
     requireWritten(output_->addEntry(sheet_->workbookEntry, sheet_->workbook.xml()));
 }

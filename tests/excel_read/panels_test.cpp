@@ -122,6 +122,32 @@ TEST_P(BothReaderPanels, BrowseForAWorkbookListItsSheetsAndOpenIt)
                                                      })));
 }
 
+TEST_F(ExcelPanel, OpeningOneAndCommittingItsEditsChangesNothing)
+{
+    const struct {
+        QString element;
+        QString version;
+    } cases[] = {
+        {"<readExcel/>"},
+        {"<readExcel/>", "2.80"},
+        {"<readExcel fileNameFromPin='1' colFile='f' sheetMode='2' columnMode='7' rowMode='2' rowEnd='5' ecc='9' "
+         "autoDate='0' dateFormat='dd MM' bufferSize='3' timeOut='-1'><ColDates><c>B</c></ColDates></readExcel>"},
+        {"<readExcel sheetName='' sheetIdx='' columnStart1='' columnEnd='' rowStart3='9'/>"},
+        {"<readExcelOld/>"},
+        {"<readExcelOld fileNameFromPin='1' sheetMode='2' columnMode='1' columnEnd='AB' rowNumber='3' ecc='4'/>"},
+        {"<readExcelSheets/>"},
+        {"<readExcelSheets fileNameFromPin='1' fileName='a b.xls'/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element.toStdString() + " " + c.version.toStdString());
+        const QStringList elements = {table("f,SheetNames\na,b\n"), c.element};
+        const std::string before = saved(c.element, {.version = c.version});
+        openPanel(elements, {.version = c.version});
+        EXPECT_EQ(savedElement(), before);
+        EXPECT_EQ(ui.modifications, 0);
+    }
+}
+
 TEST_F(ExcelPanel, OfReadExcelStoresItsOwnOptions)
 {
     openPanel({"<readExcel/>"});

@@ -48,6 +48,16 @@ TEST_F(NewWorkbook, EscapesWhatXmlOrExcelWouldMisread)
     expectNoOfficeFaults();
 }
 
+TEST_F(NewWorkbook, EscapesSurrogatesThatAreNotPaired)
+{
+    // readExcel decodes such escapes into lone surrogates, which XML cannot hold.
+    makeBook("sheet['A1'], sheet['A2'], sheet['A3'] = 't', 'a_xD800_b', '_xDC00_c_xD83D__xDE00_'");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+    ASSERT_THAT(run({"<readExcel fileName='source.xlsx'/>", writeExcel()}), Succeeded());
+    EXPECT_THAT(sheetXml(), AllOf(HasSubstr("<t>a_xD800_b</t>"), HasSubstr("<t>_xDC00_c\xF0\x9F\x98\x80</t>")));
+    expectNoOfficeFaults();
+}
+
 TEST_F(NewWorkbook, FormatsFloatsAsAsked)
 {
     const std::string csv = "x\n0.125\nnan\n-inf\ninf\n";
@@ -145,6 +155,40 @@ TEST_F(NewWorkbook, NamesTheSheetAsExcelAllowsAndTheRangeAsAsked)
     EXPECT_EQ(inspect("len(sheet.title)"), "31");
 }
 
+TEST_F(NewWorkbook, GivesTheCellsOnlyANameThatExcelAllows)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"Data", true},
+        {"_x.1", true},
+        {"\\name", true},
+        {"Größe_2", true},
+        {"XFE1", true},
+        {"R2D2", true},
+        {"a?", true},
+        {"my range", false},
+        {"1st", false},
+        {".a", false},
+        {"A1", false},
+        {"xfd1", false},
+        {"r", false},
+        {"R1C1", false},
+        {"rc7", false},
+        {"C12", false},
+        {"a&lt;b", false},
+        {"a-b", false},
+        {QString(256, 'n'), false},
+    };
+    for (const auto& [name, allowed] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const RunResult result = write("n\n7\n", "K", "namedRange='" + name + "'");
+        EXPECT_EQ(result.warningFlag, !allowed) << result;
+        EXPECT_EQ(part("xl/workbook.xml").find("<definedName ") != std::string::npos, allowed);
+    }
+    EXPECT_THAT(write("n\n7\n", "K", "namedRange='my range'"),
+                WarnedWith("the range name 'my range' is one that Excel does not allow: the cells get no name."));
+    expectNoOfficeFaults();
+}
+
 TEST_F(NewWorkbook, WritesTheChosenRowsAndColumns)
 {
     const std::string csv = "k,a,b\nno,1,2\nyes,3,4\nno,5,6\nyes,7,8\n";
@@ -168,6 +212,13 @@ TEST_F(NewWorkbook, CountsColumnsBeyondZ)
     csv.back() = '\n';
     ASSERT_THAT(write(csv + csv, ""), Succeeded());
     EXPECT_EQ(inspect("[sheet[c + '2'].value for c in ('Z', 'AA', 'ZZ', 'AAA')]"), "['25', '26', '701', '702']");
+
+    csv.clear();
+    for (int column = 1; column <= 16385; ++column)
+        csv += 'c' + std::to_string(column) + ',';
+    csv.back() = '\n';
+    EXPECT_THAT(write(csv + csv, ""), WarnedWith("too large (nColumns>16384)"));
+    EXPECT_NE(sheetXml().find(R"(<c r="XFE2")"), std::string::npos);
 }
 
 TEST_F(NewWorkbook, NeedsARowAndAFolder)

@@ -65,6 +65,33 @@ TEST_F(WorkbookUpdate, OverwritesFromTheStartRowOrAppends)
     }
 }
 
+TEST_F(WorkbookUpdate, DropsTheCalculationChainOfASheetItWritesInto)
+{
+    makeBook("sheet['B1'] = '=1+1'");
+    editParts(R"(
+parts['xl/calcChain.xml'] = '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'\
+    '<c r="B1" i="1"/></calcChain>'
+change('xl/_rels/workbook.xml.rels', '</Relationships>', '<Relationship Id="rIdChain" Target="/xl/calcChain.xml" '
+    'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain"/></Relationships>')
+change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/calcChain.xml" ContentType='
+    '"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>'))");
+    writeFile("source.xlsx", readFile("book.xlsx"));
+    const QString chained = "import zipfile; print('xl/calcChain.xml' in zipfile.ZipFile('book.xlsx').namelist())";
+
+    for (const QString mode : {"mode='2' startRow='1'", "mode='2' startRow='0'", "mode='4' startRow='2'"}) {
+        SCOPED_TRACE(mode.toStdString());
+        writeFile("book.xlsx", readFile("source.xlsx"));
+        ASSERT_THAT(write(oneRow, "K", mode + " fileNameSource='source.xlsx' sheetName='Data'"), Succeeded());
+        EXPECT_EQ(python(chained), "False\n");
+        EXPECT_THAT(part("xl/_rels/workbook.xml.rels") + part("[Content_Types].xml"), Not(HasSubstr("calcChain")));
+        expectNoOfficeFaults("source.xlsx");
+    }
+    writeFile("book.xlsx", readFile("source.xlsx"));
+    ASSERT_THAT(write(oneRow, "K", "mode='1' sheetName='New'"), Succeeded());
+    EXPECT_EQ(python(chained), "True\n");
+    expectNoOfficeFaults("source.xlsx");
+}
+
 TEST_F(WorkbookUpdate, AppendsToASheetOfManyBlocks)
 {
     std::string csv = "n\n";
@@ -101,11 +128,11 @@ for name in ('xl/workbook.xml', 'xl/styles.xml', 'xl/worksheets/sheet1.xml'):
 
     for (const QString mode : {"mode='2'", "mode='1'"}) {
         ASSERT_THAT(write("day,link\n2000,URL( x)\n", "UU",
-                          mode + " sheetName='Data' startRow='0' urlTag='1' dateFormat='yyyy' namedRange='R'",
+                          mode + " sheetName='Data' startRow='0' urlTag='1' dateFormat='yyyy' namedRange='Rng'",
                           dateColumn),
                     Succeeded());
     }
-    EXPECT_EQ(inspect("values(sheet)[1:], sheet['B4'].hyperlink.target, book.defined_names['R'].attr_text"),
+    EXPECT_EQ(inspect("values(sheet)[1:], sheet['B4'].hyperlink.target, book.defined_names['Rng'].attr_text"),
               "[['b', None], ['day', 'link'], ['2000-01-01 00:00:00', 'x']] x 'Data_2'!$A$2:$B$2");
     expectNoOfficeFaults("source.xlsx");
 }
@@ -123,8 +150,8 @@ TEST_F(WorkbookUpdate, ReplacesADefinedNameAndAsksForACalculation)
         AllOf(HasSubstr(R"(>1</definedName><definedName name="Range">'Data'!$A$4:$A$4</definedName></definedNames>)"),
               HasSubstr(R"(calcId="5")")));
 
-    ASSERT_THAT(overwrite("namedRange='a&lt;b'"), Succeeded());
-    EXPECT_THAT(part("xl/workbook.xml"), AllOf(HasSubstr(R"(</definedName><definedName name="a&lt;b">)"),
+    ASSERT_THAT(overwrite("namedRange='Größe'"), Succeeded());
+    EXPECT_THAT(part("xl/workbook.xml"), AllOf(HasSubstr(R"(</definedName><definedName name="Größe">)"),
                                                HasSubstr(R"(<calcPr refMode="A1" calcId="0" fullCalcOnLoad="1"/>)")));
 }
 
