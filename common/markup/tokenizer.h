@@ -111,6 +111,8 @@ protected:
     {
         for (;;) {
             tokenStart_ = cursor_;
+            // What an attempt before a refill found points into the buffer that the refill gave up.
+            attributes_.clear();
             const TokenCode token = scan();
             if (buffer_.end() - cursor_ >= CharBuffer::padding) [[likely]]
                 return token;

@@ -22,6 +22,7 @@ std::string describeTag(const XMLJSONTokenizer& tokenizer)
 std::string tokensOf(XMLJSONTokenizer& tokenizer)
 {
     std::string tokens;
+    TokenCode previous = TokenCodeNone;
     for (;;) {
         const TokenCode token = tokenizer.nextToken();
         if (token == TokenCodeEndOfData)
@@ -29,6 +30,13 @@ std::string tokensOf(XMLJSONTokenizer& tokenizer)
         if (token == TokenCodeError)
             return tokens + "!" + std::to_string(static_cast<int>(tokenizer.errorCode()));
         const std::string text = utf8(tokenizer.tokenText());
+        // Only a start tag and an instruction have attributes, and the end that an empty tag implies keeps them. Any
+        // other token with attributes would have kept those of an earlier one.
+        const bool mayHaveAttributes = token == TokenCodeStart || token == TokenCodeProcessingInstruction ||
+                                       (token == TokenCodeEnd && previous == TokenCodeStart);
+        if (!mayHaveAttributes && !tokenizer.attributes().empty())
+            tokens += "(stale attributes)";
+        previous = token;
         tokens += token == TokenCodeStart   ? "<" + describeTag(tokenizer) + ">"
                   : token == TokenCodeEnd   ? "</" + text + ">"
                   : token == TokenCodeText  ? "'" + text + "'"
@@ -81,6 +89,9 @@ TEST(XmlTokenizer, ReadsTagsTextsAndSections)
         {"<scripture>a</scripture><scriptId/><script/>",
          "<scripture>'a'</scripture><scriptId></scriptId><script></script>"},
         {"<a>" + std::string(5000, 'x') + "&gt;</a>", "<a>'" + std::string(5000, 'x') + ">'</a>"},
+        // The comment and the end tag cross the buffer's end: the attributes of <a> must not come with them.
+        {"<a x='1'><!--" + std::string(5000, 'c') + "--></a" + std::string(5000, ' ') + ">",
+         "<a x=1>{" + std::string(5000, 'c') + "}</a>"},
     });
 }
 
