@@ -78,7 +78,7 @@ def run_one(folder, reader, element, source, rng_seed):
     except subprocess.TimeoutExpired:
         code, errors = "hang", b""
     if code in (0, 1) and (code == 0 or errors.strip()):
-        return None
+        return code
     kept = FINDINGS / f"{reader}-{rng_seed}"
     shutil.copytree(folder, kept, dirs_exist_ok=True)
     return f"{reader}: {source.name} (seed {rng_seed}) gave {code}; kept in {kept}"
@@ -98,12 +98,19 @@ def main():
             for i in range(count):
                 folder = Path(scratch) / f"{reader}-{i}"
                 folder.mkdir()
-                jobs.append(pool.submit(run_one, folder, reader, element, files[i % len(files)], i))
-        for job in jobs:
+                jobs.append((reader, pool.submit(run_one, folder, reader, element, files[i % len(files)], i)))
+        outcomes = {}
+        for reader, job in jobs:
             runs += 1
-            if (finding := job.result()) is not None:
-                findings.append(finding)
-                print(finding, flush=True)
+            result = job.result()
+            if isinstance(result, str):
+                findings.append(result)
+                print(result, flush=True)
+            else:
+                counts = outcomes.setdefault(reader, [0, 0])
+                counts[result] += 1
+    for reader, (done, failed) in outcomes.items():
+        print(f"{reader:<16} {done:5} read, {failed:5} refused with a message")
     print(f"{runs} damaged files, {len(findings)} findings")
     sys.exit(1 if findings else 0)
 
