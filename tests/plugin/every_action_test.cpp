@@ -153,12 +153,16 @@ TEST_P(EveryAction, WritesNothingUnderTheNoOutputFlag)
     EXPECT_THAT(outputs(), IsEmpty());
 }
 
-/// A writer fed no row, or a reader of a file without rows, ends normally or with a message, never with a crash.
+/// A writer fed no row, or a reader of a file without rows (or of an empty file, where it reads one of ours), ends
+/// normally or with a message, never with a crash.
 TEST_P(EveryAction, TakesAnEmptyInput)
 {
-    if (!isWriter(GetParam()) && !GetParam().fixtures.empty())
-        GTEST_SKIP() << "reads a file of its own";
-    const RunResult result = run(graph(header));
+    const QStringList elements = graph(header);
+    if (!isWriter(GetParam())) {
+        for (const auto& [source, name] : GetParam().fixtures)
+            writeFile(name, "");
+    }
+    const RunResult result = run(elements);
     EXPECT_THAT(result.exitCode, AnyOf(0, 1)) << result;
     if (result.exitCode != 0) {
         EXPECT_THAT(result.log, HasSubstr("E ")) << result;
@@ -179,16 +183,24 @@ TEST_P(EveryAction, StopsInTheMiddleAndLeavesNoTemporaryFile)
 }
 
 /// As when the disk is full: whichever write fails, the run ends with an error and leaves no temporary file.
-TEST_P(EveryAction, FailsWheneverAWriteFails)
+using EveryWriter = EveryAction;
+
+TEST_P(EveryWriter, FailsWheneverAWriteFails)
 {
-    if (!isWriter(GetParam()))
-        GTEST_SKIP() << "writes nothing";
     // A few rows: every write of the run is failed in turn.
     const QStringList elements = graph(sampleTable.substr(0, sampleTable.find("\n4,") + 1));
     EXPECT_GT(failEveryWrite(elements, {}, [this] { expectNoTemporaryFile(); }), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EveryAction, testing::ValuesIn(actions),
-                         [](const testing::TestParamInfo<ActionCase>& action) { return action.param.name; });
+std::vector<ActionCase> writers()
+{
+    std::vector<ActionCase> chosen;
+    std::ranges::copy_if(actions, std::back_inserter(chosen), isWriter);
+    return chosen;
+}
+
+const auto actionName = [](const testing::TestParamInfo<ActionCase>& action) { return action.param.name; };
+INSTANTIATE_TEST_SUITE_P(All, EveryAction, testing::ValuesIn(actions), actionName);
+INSTANTIATE_TEST_SUITE_P(All, EveryWriter, testing::ValuesIn(writers()), actionName);
 
 } // namespace
