@@ -7,6 +7,7 @@
 #include <varnoque/main_ui.h>
 
 #include <QFileInfo>
+#include <QHeaderView>
 
 UpdateClassWidget* ActionWriteDocTable::createPanel(QWidget* parent)
 {
@@ -37,8 +38,12 @@ Interface_ActionWriteDocWithTable::Interface_ActionWriteDocWithTable(QWidget* pa
     ui_->tvMarkers->setItemDelegate(delegate_);
     const int p = MainUI::pixelSize();
     const int widths[] = {3 * p, 6 * p, 9 * p, 3 * p, 10 * p};
-    for (int column = 0; column < TableMarkerModel::ColumnCount; ++column)
-        ui_->tvMarkers->horizontalHeader()->resizeSection(column, widths[column]);
+    QHeaderView* header = ui_->tvMarkers->horizontalHeader();
+    for (int column = 0; column < TableMarkerModel::ColumnCount; ++column) {
+        // Never narrower than the title, which "Include headers" would otherwise lose.
+        const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(column, std::max(widths[column], header->fontMetrics().horizontalAdvance(title) + p));
+    }
 
     ui_->cbProcessCR->setChecked(action_.processCR);
     ui_->cbProcessLF->setChecked(action_.processLF);
