@@ -104,6 +104,16 @@ void ActionPanel::openFileWith(const QString& program, const QString& name) cons
     openInViewer(QCoreApplication::applicationDirPath() + program, editedAction_.expandFile(name));
 }
 
+void ActionPanel::openByLink(const QString& link, const QString& name, const QString& viewer) const
+{
+    if (link == "#1")
+        openFile(name);
+    else if (link == "#2")
+        openFileWith(viewer, name);
+    else
+        openFolderOf(name);
+}
+
 void ActionPanel::download(const QString& name) const
 {
     downloadForWeb(editedAction_.expandFile(name));

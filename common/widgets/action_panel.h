@@ -69,6 +69,8 @@ public:
     void openFolderOf(const QString& name) const;
     /// `program` is relative to the application's folder.
     void openFileWith(const QString& program, const QString& name) const;
+    /// The links of a file with a viewer: "#1" opens the file, "#2" opens it in `viewer`, any other its folder.
+    void openByLink(const QString& link, const QString& name, const QString& viewer) const;
     void download(const QString& name) const;
 
 protected:

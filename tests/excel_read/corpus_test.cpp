@@ -6,10 +6,7 @@ class ExcelCorpus : public ActionTest {
 protected:
     void expectAgreement(const QStringList& workbooks)
     {
-        const QStringList command = {sourcePath("tests/excel_read/compare_cells.py"), buildPath("bin/varnoque")};
-        const ProgramResult result = runProgram("/usr/bin/python3", command + workbooks);
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
-        EXPECT_EQ(result.output, "");
+        expectComparisonAgrees("tests/excel_read/compare_cells.py", workbooks);
     }
 };
 

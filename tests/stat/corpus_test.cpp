@@ -6,10 +6,7 @@ class StatCorpus : public ActionTest {
 protected:
     void expectAgreement(const QString& script, const QStringList& files)
     {
-        const QStringList command = {sourcePath("tests/stat/" + script), buildPath("bin/varnoque")};
-        const ProgramResult result = runProgram("/usr/bin/python3", command + files);
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
-        EXPECT_EQ(result.output, "");
+        expectComparisonAgrees("tests/stat/" + script, files);
     }
 
     void expectMessages(const QStringList& files, const QString& action)

@@ -244,6 +244,14 @@ ProgramResult ActionTest::runProgram(const QString& program, const QStringList& 
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::move(texts[0]), std::move(texts[1])};
 }
 
+void ActionTest::expectComparisonAgrees(const QString& script, const QStringList& files) const
+{
+    const QStringList command = {sourcePath(script), buildPath("bin/varnoque")};
+    const ProgramResult result = runProgram("/usr/bin/python3", command + files);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "");
+}
+
 std::string ActionTest::python(const QString& script, const QStringList& arguments) const
 {
     const ProgramResult result =

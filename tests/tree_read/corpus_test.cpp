@@ -6,10 +6,7 @@ class TreeCorpus : public ActionTest {
 protected:
     void expectAgreement(const QString& script, const QStringList& files)
     {
-        const QStringList command = {sourcePath("tests/tree_read/" + script), buildPath("bin/varnoque")};
-        const ProgramResult result = runProgram("/usr/bin/python3", command + files);
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
-        EXPECT_EQ(result.output, "");
+        expectComparisonAgrees("tests/tree_read/" + script, files);
     }
 };
 

@@ -179,10 +179,5 @@ void TreeReaderPanel::addLevelTab(int levelIndex)
 
 void TreeReaderPanel::on_lblOpen_linkActivated(const QString& link)
 {
-    if (link == "#1")
-        openFile(action_.fileName);
-    else if (link == "#2")
-        openFileWith(look_.viewer, action_.fileName);
-    else
-        openFolderOf(action_.fileName);
+    openByLink(link, action_.fileName, look_.viewer);
 }

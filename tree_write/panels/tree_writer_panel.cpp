@@ -145,12 +145,7 @@ void TreeWriterPanel::on_pbSuffix_clicked()
 
 void TreeWriterPanel::on_lblOpen_linkActivated(const QString& link)
 {
-    if (link == "#1")
-        openFile(action_.fileName);
-    else if (link == "#2")
-        openFileWith(look_.viewer, action_.fileName);
-    else
-        openFolderOf(action_.fileName);
+    openByLink(link, action_.fileName, look_.viewer);
 }
 
 void TreeWriterPanel::delete_level(int levelIndex)
