@@ -112,7 +112,7 @@ Byte* encodeUtf16(char32_t codePoint, Byte* out)
 
 } // namespace
 
-char* utf16ToUtf8(Utf16View text, char* destination)
+char* utf16ToUtf8(Utf16View text, char* destination, LoneSurrogate lone)
 {
     std::size_t next = 0;
     while (next < text.size()) {
@@ -125,17 +125,19 @@ char* utf16ToUtf8(Utf16View text, char* destination)
         char32_t codePoint = text[next++];
         if (isHighSurrogate(codePoint) && next < text.size() && isLowSurrogate(text[next]))
             codePoint = joinSurrogates(codePoint, text[next++]);
+        else if (lone == LoneSurrogate::Replace && (isHighSurrogate(codePoint) || isLowSurrogate(codePoint)))
+            codePoint = replacementCharacter;
         destination = encodeUtf8(codePoint, destination);
     }
     *destination = 0;
     return destination;
 }
 
-std::string_view utf16ToUtf8(Utf16View text, std::string& scratch)
+std::string_view utf16ToUtf8(Utf16View text, std::string& scratch, LoneSurrogate lone)
 {
     if (scratch.size() < utf8Capacity(text.size()))
         scratch.resize(utf8Capacity(text.size()));
-    return {scratch.data(), utf16ToUtf8(text, scratch.data())};
+    return {scratch.data(), utf16ToUtf8(text, scratch.data(), lone)};
 }
 
 std::string_view cutUtf8(std::string_view utf8, std::size_t maxBytes)

@@ -56,12 +56,17 @@ constexpr std::size_t utf8Capacity(std::size_t units)
     return units * maxUtf8BytesPerUnit + 1;
 }
 
+/// What becomes of a surrogate without its partner.
+enum class LoneSurrogate {
+    Keep,   ///< its own value, in three bytes: what a later UTF-16 reading gives back as it was
+    Replace ///< U+FFFD, for formats whose readers refuse anything but valid UTF-8
+};
+
 /// Writes `text` as UTF-8 and a zero byte into utf8Capacity(text.size()) bytes, and answers the address of that zero.
-/// A surrogate without its partner keeps its value, in three bytes.
-char* utf16ToUtf8(Utf16View text, char* destination);
+char* utf16ToUtf8(Utf16View text, char* destination, LoneSurrogate lone = LoneSurrogate::Keep);
 
 /// Converts into `scratch`, which only ever grows; the result lasts until its next use.
-std::string_view utf16ToUtf8(Utf16View text, std::string& scratch);
+std::string_view utf16ToUtf8(Utf16View text, std::string& scratch, LoneSurrogate lone = LoneSurrogate::Keep);
 
 /// The longest start of `utf8` that fits `maxBytes` and ends between two characters.
 std::string_view cutUtf8(std::string_view utf8, std::size_t maxBytes);

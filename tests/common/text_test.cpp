@@ -34,10 +34,20 @@ TEST(Utf, AgreesWithQtWhereverACharacterFallsInABlock)
     }
 }
 
-TEST(Utf, LoneSurrogateKeepsItsValue)
+TEST(Utf, LoneSurrogateKeepsItsValueOrBecomesTheReplacementCharacter)
 {
     EXPECT_EQ(toUtf8(std::u16string{0xD800, u'A', 0xD83D}), "\xED\xA0\x80"
                                                             "A\xED\xA0\xBD");
+
+    // Lone halves at either end, in the middle of an ASCII block, and a pair that stays a pair.
+    std::u16string text(20, u'a');
+    text[0] = 0xDC00;
+    text[9] = 0xD800;
+    text += u"\U0001F600";
+    text += char16_t{0xDBFF};
+    std::string scratch;
+    EXPECT_EQ(utf16ToUtf8(std::u16string_view(text), scratch, LoneSurrogate::Replace),
+              "\uFFFD" + std::string(8, 'a') + "\uFFFD" + std::string(10, 'a') + "\U0001F600\uFFFD");
 }
 
 TEST(Utf, IllFormedBytesAreReplacedAndACutCharacterCanWait)
