@@ -48,6 +48,7 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
 {
     arena_.startOver();
     stacks_.clear();
+    topElement_ = nullptr;
     open(new (arena_.allocate<DomNode::Data>()) DomNode::Data);
     const DomNode root(stacks_.open.front().node);
 
@@ -63,7 +64,9 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
         code_ = code_ == ParseCode::Ok ? ParseCode::NoTagFound : code_;
         return {};
     }
-    return unwrapSingleRoot && root.nElement() == 1 ? root.getChildNodeAt(0) : root;
+    // Whatever text stood beside it, the element that a build was asked for is the result.
+    const bool unwraps = extent == Extent::OneElement && unwrapSingleRoot && topElement_ != nullptr;
+    return unwraps ? DomNode(topElement_) : root;
 }
 
 [[gnu::flatten]] void SubtreeBuilder::readContent(XMLJSONTokenizer& tokenizer, Extent extent)
@@ -71,7 +74,10 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
     while (maxBytes_ == 0 || arena_.bytesInUse() < maxBytes_) {
         const TokenCode token = tokenizer.nextToken();
         if (token == TokenCodeStart) {
-            open(addChild(tokenizer));
+            DomNode::Data* child = addChild(tokenizer);
+            if (isAtTop() && topElement_ == nullptr)
+                topElement_ = child;
+            open(child);
         } else if (token == TokenCodeEnd) {
             if (isAtTop() && extent == Extent::OneElement) {
                 code_ = ParseCode::NoTagFound;

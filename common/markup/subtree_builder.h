@@ -10,7 +10,8 @@ class SubtreeBuilder {
 public:
     static constexpr std::size_t defaultBlockSize = 0x100000;
 
-    /// A result that would be a nameless root around one element, and nothing else, is that element.
+    /// Whether readXMLElement answers with the element it read rather than the nameless root that holds it and the
+    /// texts, clear sections and instructions that came before it.
     bool unwrapSingleRoot = true;
     /// Whether texts and attribute values lose the blanks at their ends.
     bool trimTexts = true;
@@ -32,7 +33,8 @@ public:
     /// tokenizer's isCutShort tells which. An end tag closes all elements up to the nearest of its name, with the
     /// code UnmatchedEndTag when that is not the innermost. After a tokenizer's error the handle is empty.
     DomNode readXMLElement(XMLJSONTokenizer& tokenizer, TokenizerError* error = nullptr);
-    /// Builds everything up to the end of the data, below a nameless root.
+    /// Builds everything up to the end of the data below a nameless root, and answers with that root, whatever it
+    /// holds.
     DomNode readJSONEntry(XMLJSONTokenizer& tokenizer, TokenizerError* error = nullptr);
 
 private:
@@ -76,4 +78,5 @@ private:
     NodeArena arena_{defaultBlockSize};
     ParseCode code_ = ParseCode::Ok;
     WorkStacks stacks_;
+    DomNode::Data* topElement_ = nullptr; ///< the first element that the root holds
 };

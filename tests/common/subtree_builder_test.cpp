@@ -56,7 +56,8 @@ TEST_F(SubtreeBuilderTest, BuildsTheNextElement)
 {
     const Case cases[] = {
         {"<?xml v='1'?>\n<r><a x=' 1 '/> abc <!--c--> <b>t</B></r><next/>", "r('abc'a(@x=1)b('t'))"},
-        {"stray<a/>", "*('stray'a())"},
+        {"stray<a/>", "a()"},
+        {"t<?p?><!--c--><a>u<b/></a>", "a('u'b())"},
         {"<a><b><c></a><next/>", "a(b(c()))", ParseCode::UnmatchedEndTag},
         {"<a><b></x><next/>", "a(b())", ParseCode::UnmatchedEndTag},
         {"<a><b>cut", "a(b('cut'))", ParseCode::UnmatchedEndTag},
@@ -75,8 +76,9 @@ TEST_F(SubtreeBuilderTest, BuildsAWholeJsonText)
 {
     const Case cases[] = {
         {R"({"a":" 1 ","b":""})", "*(a('1')b(''))"},
-        {R"( {"a":{"c":1}})", "a(c('1'))"},
-        {R"({"a":{"c":1})", "a(c('1'))", ParseCode::UnmatchedEndTag},
+        {R"( {"a":{"c":1}})", "*(a(c('1')))"},
+        {R"({"a":1})", "*(a('1'))"},
+        {R"({"a":{"c":1})", "*(a(c('1')))", ParseCode::UnmatchedEndTag},
         {"12", "-", ParseCode::NoTagFound},
     };
     for (const auto& [document, tree, code] : cases) {
@@ -113,7 +115,8 @@ TEST_F(SubtreeBuilderTest, TakesAnyDepthAndStopsAtItsMemoryLimit)
     const auto builtDepth = [&] {
         start(std::string(depth, '[') + std::string(depth, ']'));
         std::size_t levels = 0;
-        for (DomNode node = builder.readJSONEntry(json, &error); !node.isEmpty(); node = node.getChildNodeAt(0))
+        const DomNode root = builder.readJSONEntry(json, &error);
+        for (DomNode node = root.getChildNodeAt(0); !node.isEmpty(); node = node.getChildNodeAt(0))
             ++levels;
         return levels;
     };

@@ -82,6 +82,14 @@ TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
     }
 }
 
+TEST_F(ReadJSON, TakesEachLineAsTheObjectItHolds)
+{
+    writeFile("lines.json", "{\"a\":1}\n{\"a\":2,\"b\":3}\n{\"b\":{\"c\":4}}\n{\"a\":{\"a\":5}}\n");
+    const RunResult result = run({readJSON("oneJSONPerRow='1' fileName='lines.json'", {level("", {"a", "b/c"})})});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "a,b/c\n1,\n2,\n,4\n\"\",\n");
+}
+
 TEST_F(ReadJSON, ReadsTheTextOfAColumn)
 {
     const QString source =

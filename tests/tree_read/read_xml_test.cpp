@@ -68,6 +68,22 @@ TEST_F(ReadXML, SelectsValuesByPath)
     EXPECT_EQ(read(xml, {level("r", {"b", "again=b", "B"})}).csv(), "b,B\n1,1\n");
 }
 
+TEST_F(ReadXML, TakesEachElementWhateverStandsBesideIt)
+{
+    const std::string mesh = "<mesh>some text<node a='1'/><!--c--><node a='2'/><![CDATA[x]]><node a='3'/>tail</mesh>";
+    const std::pair<QString, QString> cases[] = {
+        {"", ""},
+        {"subtagName='node'", ""},
+        {"", "readClearTags='1'"},
+        {"subtagName='node'", "readClearTags='1'"},
+    };
+    for (const auto& [more, attributes] : cases) {
+        const RunResult result = read(mesh, {level("mesh", {"a"}, more)}, attributes);
+        EXPECT_THAT(result, Succeeded());
+        EXPECT_EQ(result.csv(), "a\n1\n2\n3\n") << more.toStdString() << attributes.toStdString();
+    }
+}
+
 TEST_F(ReadXML, ListsTheNamesOfChildren)
 {
     const std::string xml = "<r><i><a/><b/><b/><c/><b/></i></r>";
