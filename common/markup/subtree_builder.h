@@ -2,6 +2,7 @@
 
 #include "common/markup/node_arena.h"
 
+#include <string>
 #include <vector>
 
 /// Builds one element of a token stream at a time into a tree, in memory that the next build uses again.
@@ -53,6 +54,7 @@ private:
         std::vector<DomNode> children;
         std::vector<DomText> texts;
         std::vector<DomClearSection> clearSections;
+        std::u16string pieces; ///< of a text that the tokenizer gives in pieces
 
         void clear();
     };
@@ -61,6 +63,7 @@ private:
     DomNode buildRoot(XMLJSONTokenizer& tokenizer, Extent extent);
     void readContent(XMLJSONTokenizer& tokenizer, Extent extent);
     void addLeaf(const XMLJSONTokenizer& tokenizer);
+    void addText(const XMLJSONTokenizer& tokenizer);
     DomNode::Data* addChild(const XMLJSONTokenizer& tokenizer);
     std::span<const DomAttribute> copyAttributes(std::span<const TokenAttribute> attributes);
     void open(DomNode::Data* node);

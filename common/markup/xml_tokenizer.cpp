@@ -100,10 +100,36 @@ TokenCode XMLTokenizer::scanToken()
 TokenCode XMLTokenizer::scanText()
 {
     const char16_t* firstNonBlank = skipBlanks(cursor_);
+    if (*firstNonBlank == u'\0' && isEndOfBuffer(firstNonBlank) && firstNonBlank - cursor_ >= minBlankPieceUnits)
+        [[unlikely]]
+        return scanBlankPiece();
+    textGoesOn_ = false;
     attributes_.clear();
     if (const ParseCode code = scanCharacters(u'<', text_); code != ParseCode::Ok)
         return fail(code);
     blankOnly_ = firstNonBlank == cursor_;
+    return TokenCodeText;
+}
+
+/// Takes as much of a run of blanks as the buffer holds, with line breaks made line feeds, and leaves the rest to the
+/// next token, so that the run need not be held whole.
+[[gnu::noinline]] TokenCode XMLTokenizer::scanBlankPiece()
+{
+    // A line break of two characters is not cut, and the cursor stays clear of the end, where a token is scanned again.
+    const char16_t* const limit = bufferEnd() - CharBuffer::padding - 1;
+    char16_t* const decoded = scratchFor(cursor_);
+    char16_t* out = decoded;
+    while (cursor_ < limit) {
+        if (*cursor_ == u'\r' || *cursor_ == u'\n') {
+            *out++ = u'\n';
+            cursor_ = skipLineBreak(cursor_);
+        } else {
+            *out++ = *cursor_++;
+        }
+    }
+    text_ = {decoded, out};
+    blankOnly_ = true;
+    textGoesOn_ = true;
     return TokenCodeText;
 }
 
@@ -199,7 +225,7 @@ ParseCode XMLTokenizer::scanName(std::u16string_view& name)
     name = {cursor_, end};
     if (discardNameSpaces)
         name.remove_prefix(name.find(u':') + 1);
-    cursor_ = skipBlanks(end);
+    cursor_ = skipUnkeptBlanks(end);
     return ParseCode::Ok;
 }
 
@@ -219,14 +245,14 @@ ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute)
     if (*cursor_ != u'=')
         return isHtmlMode() ? ParseCode::Ok : ParseCode::EqualSignExpected;
 
-    cursor_ = skipBlanks(cursor_ + 1);
+    cursor_ = skipUnkeptBlanks(cursor_ + 1);
     const char16_t quote = *cursor_;
     if (quote != u'"' && quote != u'\'')
         return ParseCode::QuoteExpected;
     ++cursor_;
     const ParseCode code = scanCharacters(quote, attribute.value);
     if (code == ParseCode::Ok && *cursor_ == quote)
-        cursor_ = skipBlanks(cursor_ + 1);
+        cursor_ = skipUnkeptBlanks(cursor_ + 1);
     return code;
 }
 

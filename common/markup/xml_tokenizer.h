@@ -19,11 +19,15 @@ public:
     bool ignoreInvalidCharInTagName = false;
 
 private:
+    /// Shorter runs of blanks at the end of the buffer are kept whole, so that ordinary documents give whole texts.
+    static constexpr std::ptrdiff_t minBlankPieceUnits = 4096;
+
     TokenCode readToken() override;
     bool isDroppedInHtml(TokenCode token) const;
 
     TokenCode scanToken();
     TokenCode scanText();
+    TokenCode scanBlankPiece();
     TokenCode scanStartTag();
     TokenCode scanEndTag();
     TokenCode scanProcessingInstruction();

@@ -187,6 +187,18 @@ TEST_F(ReadJSON, ReadsEveryPackaging)
     EXPECT_EQ(run({readJSON("fileName='cut.json.gz'", {level("r", {"v"})})}).exitCode, 1);
 }
 
+TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
+{
+    constexpr int blanks = 0x1000000;
+    writeGzipWithBlanks("blank.json.gz", {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""},
+                        blanks);
+    const std::int64_t before = peakMemoryBytes();
+    const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
+    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "v\n1\n2\n");
+}
+
 TEST_F(ReadJSON, SavesWhatItLoads)
 {
     EXPECT_EQ(saved("<readJSON/>"), "<readJSON fileName=''>\n <Level initialPath=''>\n </Level>\n</readJSON>\n");

@@ -209,6 +209,18 @@ TEST_F(ReadXML, ReadsEveryPackaging)
     EXPECT_EQ(run({readXML("fileName='cut.xml.gz'", {level("r", {"v="})})}).exitCode, 1);
 }
 
+TEST_F(ReadXML, HoldsNoRunOfBlanksInMemory)
+{
+    constexpr int blanks = 0x1000000;
+    writeGzipWithBlanks("blank.xml.gz", {"<r>", "<i", "v", "=", "'1'", "/>", "<i><v>2</v>", "</i>", "</r>", ""},
+                        blanks);
+    const std::int64_t before = peakMemoryBytes();
+    const RunResult result = run({readXML("fileName='blank.xml.gz'", {level("r", {"v"})})});
+    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "v\n1\n2\n");
+}
+
 TEST_F(ReadXML, SavesWhatItLoads)
 {
     EXPECT_EQ(saved("<readXML/>"), "<readXML fileName=''>\n <Level initialPath=''>\n </Level>\n</readXML>\n");
