@@ -28,6 +28,12 @@ StructureError XlsxTable::open(const QString& sheetId)
     Relationships relationships;
     if (const auto error = relationships.read(part_, QStringLiteral("xl/workbook.xml")); failed(error))
         return error;
+    // Chart and dialog sheets stand in the list of sheets like worksheets, but their parts have no sheetData.
+    if (const QString type = relationships.typeOf(sheetId); type == u"chartsheet" || type == u"dialogsheet") {
+        cellLessKind_ = type == u"chartsheet" ? QStringLiteral("chart") : QStringLiteral("dialog");
+        hasNoMoreRows_ = true;
+        return StructureError::None;
+    }
     if (const auto error = readSharedParts(relationships); failed(error))
         return error;
     const QString worksheet = workbookPartName(relationships.targetOf(sheetId));
