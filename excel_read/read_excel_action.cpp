@@ -210,6 +210,11 @@ Status ActionReadExcel::openSheet()
     XlsxTable& table = run_->table.emplace(run_->part, workbook, tableOptions(), xlsxOptionsOf(*this), run_->warnings);
     if (const StructureError error = table.open(workbook.sheetIds[sheet]); failed(error))
         return failWith(error);
+    if (!table.cellLessKind().isEmpty()) {
+        warn(QStringLiteral("Excel File '%1':The sheet '%2' is a %3 sheet, which holds no cells: it gives no rows.")
+                 .arg(currentFileName(), workbook.sheetNames[sheet], table.cellLessKind()));
+        return Status::Failed;
+    }
     if (table.isEmpty()) {
         warn(QStringLiteral("No rows to extract inside file '%1'?").arg(currentFileName()));
         return Status::Failed;

@@ -63,6 +63,7 @@ protected:
 
 private:
     QStringList readFileNames() final;
+    bool abortsIfMissing() const final { return abortIfMissing; }
     Status openFile() final;
     std::optional<int> findPinColumn(const OneRow& row, const QString& name);
     QString describeWantedSheet() const;

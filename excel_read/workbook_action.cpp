@@ -32,7 +32,7 @@ RowResult WorkbookAction::nextRow()
 {
     if (stage_ == Stage::Listing) {
         files_ = fileNameFromPin ? InputFiles(readFileNames())
-                                 : InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::NoFile);
+                                 : matchingFiles(expandFile(fileName), {"Excel", abortsIfMissing()});
         stage_ = Stage::Opening;
     }
     for (; !files_.atEnd() && isRunning(); files_.advance()) {

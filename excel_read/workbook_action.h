@@ -26,6 +26,8 @@ protected:
     virtual bool readRow() = 0;
     /// Drops what is left of the files. May be called repeatedly, and without a run.
     virtual void releaseFiles() = 0;
+    /// Whether a file that cannot be read, or a pattern that matches none, stops the run.
+    virtual bool abortsIfMissing() const { return false; }
 
     /// Stops the run with an error about the current file. Always answers Status::Failed.
     Status failWith(excel_read::StructureError error);

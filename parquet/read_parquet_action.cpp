@@ -138,7 +138,7 @@ Status ActionReadParquet::chooseColumns()
 Status ActionReadParquet::listInputFiles()
 {
     if (!fileNameFromPin) {
-        files_ = InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::MissingFile);
+        files_ = matchingFiles(expandFile(fileName), {"Parquet", abortIfMissing});
         return Status::Ok;
     }
 

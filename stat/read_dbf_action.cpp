@@ -90,7 +90,7 @@ Status ActionReadDBF::beginRun()
     if (!codePage)
         return fail(QString("Invalid character encoding (%1).").arg(codePageName));
     run_.emplace(std::move(*codePage));
-    files_ = InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::NoFile);
+    files_ = matchingFiles(expandFile(fileName), {"DBF", false});
     setCompletion(0);
     return Status::Ok;
 }

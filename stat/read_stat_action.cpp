@@ -124,7 +124,7 @@ Status ActionReadStat::fetchRows()
 Status ActionReadStat::buildFileList()
 {
     if (!fileNameFromPin) {
-        files_ = InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::NoFile);
+        files_ = matchingFiles(expandFile(fileName), {"statistical", false});
         return Status::Ok;
     }
     const OneRow* first = getNextRowFromInPin(0);

@@ -175,7 +175,7 @@ TreeReaderAction::Opened TreeReaderAction::openNextFile()
     if (!listed_) {
         listed_ = true;
         if (fromInputPin == SourceMode::Files) {
-            files_ = InputFiles::matching(expandFile(fileName), InputFiles::NoMatch::MissingFile);
+            files_ = matchingFiles(expandFile(fileName), {format_, abortIfMissing});
         } else {
             const OneRow* first = getNextRowFromInPin(0);
             if (first == nullptr)

@@ -35,13 +35,29 @@ OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const 
         globals()->noteInput(path);
         return OpenResult::Opened;
     }
-    const QString problem = QString("The %1 file '%2' does not exists").arg(policy.format, path);
-    if (policy.abortIfMissing) {
+    reportMissingFile(policy, path);
+    return policy.abortIfMissing ? OpenResult::Stopped : OpenResult::Skipped;
+}
+
+InputFiles ReaderAction::matchingFiles(const QString& pattern, const MissingFilePolicy& policy)
+{
+    InputFiles files = InputFiles::matching(pattern, InputFiles::NoMatch::NoFile);
+    // A job whose files did not arrive must not look like one that read them.
+    if (files.count() == 0)
+        reportMissingFile(policy, pattern, QStringLiteral("no file matches this pattern."));
+    return files;
+}
+
+/// `reason`, when given, goes on a line of its own.
+void ReaderAction::reportMissingFile(const MissingFilePolicy& policy, const QString& path, const QString& reason)
+{
+    QString problem = QString("The %1 file '%2' does not exists").arg(policy.format, path);
+    if (!reason.isEmpty())
+        problem += "\nReason: " + reason;
+    if (policy.abortIfMissing)
         stopWithError("Error: " + problem);
-        return OpenResult::Stopped;
-    }
-    warn("Warning: " + problem);
-    return OpenResult::Skipped;
+    else
+        warn("Warning: " + problem);
 }
 
 /// False when the run has stopped meanwhile.

@@ -43,6 +43,11 @@ protected:
     QStringList fileNamesFromPin(const OneRow& first, int column,
                                  const std::function<void(const OneRow&)>& eachRow = {});
 
+    /// The files that an expanded name or pattern names. A pattern that matches none is a missing file: with
+    /// `policy.abortIfMissing` that stops the run, without it, as for readers that have no such choice, it is a
+    /// warning. Either way no file is read.
+    InputFiles matchingFiles(const QString& pattern, const MissingFilePolicy& policy);
+
     /// Calls `tryOpen` for the current file until it answers true or the policy gives up, and reports.
     OpenResult openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen);
 
@@ -50,6 +55,7 @@ protected:
 
 private:
     bool sleepWhileRunning(std::chrono::milliseconds duration) const;
+    void reportMissingFile(const MissingFilePolicy& policy, const QString& path, const QString& reason = {});
 
     std::atomic<float> completion_ = unknownCompletion;
 };

@@ -16,7 +16,8 @@ StructureError Relationships::read(PartReader& part, const QString& owner)
         if (targetsById_.contains(id))
             return;
         const QString& target = targetsById_[id] = part.attribute(u"Target").toString();
-        targetsByType_.insert(type.sliced(type.lastIndexOf(u'/') + 1).toString(), target);
+        const QString& lastWord = typesById_[id] = type.sliced(type.lastIndexOf(u'/') + 1).toString();
+        targetsByType_.insert(lastWord, target);
     });
     return part.isDamaged() ? StructureError::BadRelationship : StructureError::None;
 }

@@ -14,12 +14,15 @@ public:
     StructureError read(PartReader& part, const QString& owner);
 
     QString targetOf(const QString& id) const { return targetsById_.value(id); }
+    /// The last word of the type's URI, as below.
+    QString typeOf(const QString& id) const { return typesById_.value(id); }
     /// `type` is the last word of the type's URI, which strict and transitional packages have in common.
     QString targetOfType(const QString& type) const { return targetsByType_.value(type); }
 
 private:
     QHash<QString, QString> targetsById_;
     QHash<QString, QString> targetsByType_;
+    QHash<QString, QString> typesById_;
 };
 
 /// The entry name of a part that the workbook refers to, by an absolute or a relative target.

@@ -27,16 +27,6 @@ CellType cellTypeOf(QStringView type)
     }
 }
 
-/// From the attribute "spans": "2:4", or a list such as "1:3 7:9". Nothing unless it lies inside a sheet.
-std::optional<ColumnSpan> spanOf(QStringView spans)
-{
-    const qint64 first = wholeNumberOf(spans, 0);
-    const qint64 last = wholeNumberOf(spans.sliced(spans.lastIndexOf(u':') + 1), 0);
-    if (first < 1 || first > last || last > maxColumns)
-        return std::nullopt;
-    return ColumnSpan{static_cast<int>(first), static_cast<int>(last)};
-}
-
 struct CellAttributes {
     QStringView reference;
     QStringView type;
@@ -60,10 +50,17 @@ CellAttributes cellAttributesOf(const PartReader& part)
 
 } // namespace
 
+bool SheetRow::holdsValue() const
+{
+    return std::ranges::any_of(cells, [](const SheetCell& cell) { return cell.type != CellType::Empty; });
+}
+
 std::optional<ColumnSpan> rowColumnSpan(const SheetRow& row)
 {
-    std::optional<ColumnSpan> span = row.declaredSpan;
+    std::optional<ColumnSpan> span;
     for (const SheetCell& cell : row.cells) {
+        if (cell.type == CellType::Empty)
+            continue;
         const ColumnSpan known = span.value_or(ColumnSpan{cell.column, cell.column});
         span = {std::min(known.first, cell.column), std::max(known.last, cell.column)};
     }
@@ -99,7 +96,6 @@ Status RowReader::readRow()
     // Some programs write more rows than a sheet can hold, but a leap out there would mean endless empty rows.
     if (row_.number > std::max(maxRows, following))
         return Status::Failed;
-    row_.declaredSpan = spanOf(part_.attribute(u"spans"));
     row_.cells.clear();
     texts_.reset();
 

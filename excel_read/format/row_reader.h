@@ -35,12 +35,14 @@ struct ColumnSpan {
 
 struct SheetRow {
     qint64 number = 0;
-    /// The columns that the row says it covers, which may be more than it has cells in.
-    std::optional<ColumnSpan> declaredSpan;
     std::vector<SheetCell> cells;
+
+    /// Whether a cell holds more than a format.
+    bool holdsValue() const;
 };
 
-/// The declared span, widened to hold all cells; nothing for a row that has neither.
+/// The columns from the first to the last cell that holds a value; nothing for a row without one. Programs declare
+/// spans and write formatted cells out to the last column of the sheet, so neither says where the table ends.
 std::optional<ColumnSpan> rowColumnSpan(const SheetRow& row);
 
 /// Reads the row elements of a worksheet one after the other. Rows and cells without a number follow the one before.

@@ -28,6 +28,12 @@ StructureError XlsxTable::open(const QString& sheetId)
     Relationships relationships;
     if (const auto error = relationships.read(part_, QStringLiteral("xl/workbook.xml")); failed(error))
         return error;
+    // Chart and dialog sheets stand in the list of sheets like worksheets, but their parts have no sheetData.
+    if (const QString type = relationships.typeOf(sheetId); type == u"chartsheet" || type == u"dialogsheet") {
+        cellLessKind_ = type == u"chartsheet" ? QStringLiteral("chart") : QStringLiteral("dialog");
+        hasNoMoreRows_ = true;
+        return StructureError::None;
+    }
     if (const auto error = readSharedParts(relationships); failed(error))
         return error;
     const QString worksheet = workbookPartName(relationships.targetOf(sheetId));
@@ -70,7 +76,7 @@ void XlsxTable::seekRow()
     while (holdsRow_ && (!givesColumns() || (options_.hasFirstRow() && rows_.row().number < options_.firstRow)));
 }
 
-/// A row that has only a height or a format cannot tell where the table lies.
+/// A row that has only a height or formats cannot tell where the table lies.
 bool XlsxTable::givesColumns() const
 {
     return options_.hasColumnRange() || rowColumnSpan(rows_.row());
@@ -155,6 +161,12 @@ bool XlsxTable::fillNextRow(Cell* cells)
             return false;
         if (holdsRow_ && rows_.row().number < currentRow_) {
             observer_.rowOutOfOrder(rows_.row().number);
+            holdsRow_ = false;
+            continue;
+        }
+        // A row of formats alone waits, as a gap does, for a row with a value: programs write such rows down to the
+        // last row of the sheet, and the table ends with its last value.
+        if (holdsRow_ && keepsEmptyRows && !rows_.row().holdsValue()) {
             holdsRow_ = false;
             continue;
         }

@@ -18,6 +18,8 @@ public:
     StructureError open(const QString& sheetId);
     /// After open: whether the sheet has no row at or below the start of the range, so that it cannot give columns.
     bool isEmpty() const { return hasNoMoreRows_; }
+    /// After open: what a sheet that holds no cells at all shows instead ("chart", "dialog"); empty for a worksheet.
+    const QString& cellLessKind() const { return cellLessKind_; }
 
     TableColumns defineColumns() override;
     void fitColumns(const TableColumns& columns) override;
@@ -47,6 +49,7 @@ private:
     RowReader rows_;
     CellConverter converter_;
 
+    QString cellLessKind_;
     ColumnMap map_;
     std::vector<char> isDateColumn_; ///< for each column of the table
     std::vector<int> filledColumns_;

@@ -33,6 +33,23 @@ TEST_F(ReadExcelSheets, TakesNamesFromTheFirstColumnOfItsPin)
     EXPECT_THAT(run({table("any\n"), reader}), Succeeded());
 }
 
+TEST_F(ReadExcelSheets, LeadReadExcelPastChartSheets)
+{
+    Parts parts = partsOf({{"Data", "n\n1"}, {"Chart", ""}, {"More", "n\n2"}});
+    parts.remove("xl/worksheets/sheet2.xml");
+    parts["xl/chartsheets/sheet1.xml"] = "<chartsheet><sheetViews/><drawing r:id='rId1'/></chartsheet>";
+    parts["xl/_rels/workbook.xml.rels"].replace(
+        "Target='worksheets/sheet2.xml'", "Type='http://x/relationships/chartsheet' Target='chartsheets/sheet1.xml'");
+    writePackage("a.xlsx", parts);
+    writeWorkbook("b.xlsx", {{"Later", "n\n3"}});
+
+    const RunResult result = run({"<readExcelSheets fileName='?.xlsx'/>",
+                                  "<readExcel from='1' fileNameFromPin='1' sheetMode='2' mergeByName='1'/>"});
+    EXPECT_EQ(result.csv(), "n\n1\n2\n3\n");
+    EXPECT_THAT(result, WarnedWith("Excel File " + quotedPath("a.xlsx") +
+                                   ":The sheet 'Chart' is a chart sheet, which holds no cells: it gives no rows."));
+}
+
 TEST_F(ReadExcelSheets, StopsAtADamagedPackage)
 {
     const std::pair<Parts, std::string> cases[] = {

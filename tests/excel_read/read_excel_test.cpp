@@ -153,11 +153,32 @@ TEST_F(ReadExcel, PlacesRowsByTheirNumbers)
                 WarnedWith("No rows to extract inside file " + quotedPath("book.xlsx") + "?"));
 }
 
+TEST_F(ReadExcel, EndsTheTableWithItsLastValue)
+{
+    // As LibreOffice and gnumeric write a sheet with formatted rows and columns: empty cells out to column XFD, and
+    // rows of formats down to the last row of the sheet.
+    const QString formats = "<c r='B%1' s='1'/><c r='XFD%1' s='1'/>";
+    const QString rows = "<row r='1' spans='1:16384'><c r='A1' t='inlineStr'><is><t>n</t></is></c>" + formats.arg(1) +
+                         "</row><row r='2' spans='1:16384'><c r='A2'><v>1</v></c>" + formats.arg(2) +
+                         "</row><row r='3' spans='1:16384'>" + formats.arg(3) +
+                         "</row><row r='5'><c r='A5'><v>5</v></c></row><row r='6' spans='1:16384'>" + formats.arg(6) +
+                         "</row><row r='1048576' spans='1:16384'>" + formats.arg(1048576) + "</row>";
+    const Parts parts = partsWithRows(rows);
+    const std::pair<QString, std::string> cases[] = {
+        {"", "n\n1\n\n\n5\n"},
+        {"dropEmptyLine='1'", "n\n1\n5\n"},
+        {"rowMode='2' rowStart2='1' rowEnd='7'", "n\n1\n\n\n5\n\n\n"},
+        {"rowMode='1' rowStart1='3' firstLineContainsColumnNames='0'", "C0\n\n\n5\n"},
+    };
+    for (const auto& [attributes, csv] : cases)
+        EXPECT_EQ(readPackage(parts, attributes).csv(), csv) << attributes.toStdString();
+}
+
 TEST_F(ReadExcel, PlacesCellsByTheirReferencesOrOneAfterTheOther)
 {
     const Parts parts = partsWithRows("<row ht='30'/><row spans='2:3 4:5'><c r='C2'><v>3</v></c><c><v>4</v></c></row>"
                                       "<row><c><v>10</v></c><c><v>20</v></c><c><v>30</v></c><c><v>40</v></c></row>");
-    EXPECT_EQ(readPackage(parts).csv(), "C0,3,4,C3\n20,30,40,\n");
+    EXPECT_EQ(readPackage(parts).csv(), "3,4\n30,40\n");
     const QString fromRow2 = "rowMode='1' rowStart1='2' ";
     EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='1' columnStart1='D' columnEnd='B'").csv(), "4\n40\n");
     EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='2' columnStart2='>#3' columnNumber='2'").csv(),

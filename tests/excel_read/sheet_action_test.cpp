@@ -71,7 +71,7 @@ TEST_P(BothReaders, FitLaterFilesIntoTheColumnsOfTheFirstThatHasTheSheet)
     EXPECT_EQ(byPosition.csv(), "id,name,city\n1,Ann,Oslo\nBob,x,2\nRome,,\n");
     EXPECT_EQ(read("a?", "sheetMode='1' sheetName='Data' mergeByName='1'").csv(),
               "id,name,city\n1,Ann,Oslo\n2,Bob,\n,,Rome\n");
-    EXPECT_THAT(read("none*"), Succeeded());
+    EXPECT_THAT(read("none*"), FailedWith("The Excel file " + quotedPath(file("none*")) + " does not exists"));
 }
 
 TEST_P(BothReaders, ReadEverySheetThatReadExcelSheetsLists)

@@ -182,6 +182,25 @@ TEST_P(EveryAction, StopsInTheMiddleAndLeavesNoTemporaryFile)
     expectNoTemporaryFile();
 }
 
+/// A nightly job whose files did not arrive must not look like one that read them.
+using EveryReader = EveryAction;
+
+TEST_P(EveryReader, ReportsAPatternThatMatchesNothing)
+{
+    QString element = GetParam().element;
+    element.replace("fileName='input", "fileName='missing_*");
+    const bool canAbort =
+        !element.startsWith("<readExcelSheets") && !element.startsWith("<readStat") && !element.startsWith("<ReadXBF");
+    const RunResult result = run({element});
+    EXPECT_THAT(result, canAbort ? FailedWith("Error: ") : WarnedWith("Warning: ")) << result;
+    EXPECT_THAT(result.log, HasSubstr("does not exists\nReason: no file matches this pattern."));
+    EXPECT_THAT(result.log, HasSubstr("missing_*")) << result;
+    if (canAbort) {
+        element.replace(" fileName=", " abortIfMissing='0' fileName=");
+        EXPECT_THAT(run({element}), WarnedWith("Warning: ")) << element.toStdString();
+    }
+}
+
 /// As when the disk is full: whichever write fails, the run ends with an error and leaves no temporary file.
 using EveryWriter = EveryAction;
 
@@ -199,8 +218,18 @@ std::vector<ActionCase> writers()
     return chosen;
 }
 
+std::vector<ActionCase> readers()
+{
+    std::vector<ActionCase> chosen;
+    std::ranges::copy_if(actions, std::back_inserter(chosen), [](const ActionCase& action) {
+        return action.element.startsWith("<read") || action.element.startsWith("<Read");
+    });
+    return chosen;
+}
+
 const auto actionName = [](const testing::TestParamInfo<ActionCase>& action) { return action.param.name; };
 INSTANTIATE_TEST_SUITE_P(All, EveryAction, testing::ValuesIn(actions), actionName);
 INSTANTIATE_TEST_SUITE_P(All, EveryWriter, testing::ValuesIn(writers()), actionName);
+INSTANTIATE_TEST_SUITE_P(All, EveryReader, testing::ValuesIn(readers()), actionName);
 
 } // namespace

@@ -308,7 +308,7 @@ TEST_F(ReadXbf, PatternReadsEachTableWhoseColumnsMatch)
         EXPECT_THAT(mismatch, FailedWith(message));
         EXPECT_EQ(mismatch.csv(), "id,name\n1,Ann\n2,Bob\n");
     }
-    EXPECT_THAT(read({}, "none*.dbf"), Succeeded());
+    EXPECT_THAT(read({}, "none*.dbf"), WarnedWith("Warning: The DBF file '" + path("none*.dbf").toStdString() + "'"));
 }
 
 TEST_F(ReadXbf, SecondRunGivesTheSameRows)

@@ -137,7 +137,8 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     std::string bytes = readFile("t.sav");
     writeFile("cut.sav", bytes.substr(0, bytes.size() - 20));
     EXPECT_THAT(read("cut.sav"), FailedWith("ERROR"));
-    EXPECT_THAT(read("none*.sav"), Read());
+    EXPECT_THAT(read("none*.sav"),
+                WarnedWith("Warning: The statistical file '" + path("none*.sav").toStdString() + "'"));
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
