@@ -29,7 +29,7 @@ const ActionInfo actionInfo{
     .group = ActionGroup::Output,
 };
 
-const CopyMessages copyMessages{.outputKind = "Report", .lead = "\n"};
+const CopyMessages copyMessages{.writer = OfficeWriter::Report, .outputKind = "Report", .lead = "\n"};
 
 /// The text "ok" as a string cell.
 constexpr Byte okCell[] = {0x83, 'o', 0, 'k', 0};
