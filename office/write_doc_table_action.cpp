@@ -22,7 +22,8 @@ const ActionInfo actionInfo{
 };
 
 // Unlike the other Office writers, this one lets the rest of the graph go on after a failure.
-const CopyMessages copyMessages{.outputKind = "Report", .lead = "", .stopsRun = false};
+const CopyMessages copyMessages{
+    .writer = OfficeWriter::DocTable, .outputKind = "Report", .lead = "", .stopsRun = false};
 
 TableMarker markerNamed(const QString& name)
 {

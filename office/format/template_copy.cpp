@@ -61,9 +61,13 @@ Status TemplateCopy::copy(const ZipEntry& entry)
 
 std::optional<std::string> TemplateCopy::read(const ZipEntry& entry)
 {
-    std::optional<std::string> text = readZipEntry(*template_, entry);
+    if (failed(template_->openEntry(entry))) {
+        (void)fail(CopyError::CannotOpenPart, entry.name);
+        return std::nullopt;
+    }
+    std::optional<std::string> text = template_->readToEnd();
     if (!text)
-        (void)fail(CopyError::CannotReadEntry, entry.name);
+        (void)fail(CopyError::CannotReadPart, entry.name);
     return text;
 }
 
@@ -71,7 +75,7 @@ std::optional<std::string> TemplateCopy::rewrite(const ZipEntry& entry)
 {
     std::optional<std::string> text = read(entry);
     if (text && failed(output_->openLargeEntry(entry.name, entry.attributes))) {
-        (void)fail(CopyError::CannotWriteEntry, entry.name);
+        (void)fail(CopyError::CannotStartPart, entry.name);
         return std::nullopt;
     }
     return text;
@@ -102,7 +106,10 @@ Status TemplateCopy::closeEntry()
 Status TemplateCopy::finish()
 {
     // The template may be the output: it is let go before its name is taken.
+    const bool templateClosed = !failed(template_->close());
     template_.reset();
+    if (!templateClosed)
+        return fail(CopyError::CannotCloseTemplate);
     const bool closed = !failed(output_->close());
     output_.reset();
     if (!closed || (inPlace_ && failed(temporary_->sync())) || failed(temporary_->commit()))

@@ -14,10 +14,14 @@ enum class CopyError {
     CannotReadTemplate,
     EmptyTemplate,
     CannotCreateOutput,
-    CannotReadEntry,  ///< the subject names the entry
+    CannotReadEntry,  ///< copying it; the subject names the entry
     CannotWriteEntry, ///< likewise
+    CannotOpenPart,   ///< an entry to rewrite; the subject names it
+    CannotReadPart,   ///< likewise
+    CannotStartPart,  ///< the output entry of one to rewrite; likewise
     CannotWrite,      ///< a write into a rewritten entry, or a new one
-    CannotFinish,     ///< closing the package or putting it in place
+    CannotCloseTemplate,
+    CannotFinish, ///< closing the package or putting it in place
 };
 
 /// A copy of a template package in which some entries are rewritten and some are added. It grows under a temporary

@@ -101,6 +101,23 @@ TEST_F(WriteDocTable, ReportsWhatItCannotDo)
               3);
 }
 
+TEST_F(WriteDocTable, SaysWhichTemplateItCannotReadOrCopy)
+{
+    const std::string files = "\n(template file '" + path("letter.docx").toStdString() + "', output file '" +
+                              path("out.docx").toStdString() + "')";
+    const std::string logs = logsOfFailedWrites({table("a\n1\n"), writeDocTable("<v markerName='T1'/>")});
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem writing the output file" + files));
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem closing the output file" + files));
+    QFile::remove(path("out.docx"));
+    for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
+        py(QString("damage_entry('letter.docx', 'word/styles.xml', '%1')").arg(damage));
+        EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
+                    FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")" + files));
+        EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
+        SetUp();
+    }
+}
+
 TEST_F(WriteDocTable, GivesTheSameResultOnASecondRun)
 {
     const std::unique_ptr<VarnoqueGraph> graph = load({table("a,b\n1,2\n"), writeDocTable("<v markerName='T1'/>")});
