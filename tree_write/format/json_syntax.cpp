@@ -55,8 +55,12 @@ ItemWriter JSONSyntax::compile(const WriteItem& item, const WriteItem* previous,
     case DictAllColumns:
     case DictSelectedColumns:
         return dictWriter(fields);
-    case ArrayAllColumns:
     case ArraySelectedColumns:
+        // Its writer of a single value needs a first column.
+        if (fields.empty())
+            throw LevelFault{LevelFault::Kind::NoListedColumn};
+        return arrayWriter(fields);
+    case ArrayAllColumns:
         return arrayWriter(fields);
     case CommaIfDictNonEmpty:
         return commaWriter(previous);
