@@ -49,6 +49,7 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
     arena_.startOver();
     stacks_.clear();
     topElement_ = nullptr;
+    foundOnlyText_ = false;
     open(new (arena_.allocate<DomNode::Data>()) DomNode::Data);
     const DomNode root(stacks_.open.front().node);
 
@@ -61,6 +62,7 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
         closeInnermost();
 
     if (root.nChildNode() == 0) {
+        foundOnlyText_ = root.nText() > 0;
         code_ = code_ == ParseCode::Ok ? ParseCode::NoTagFound : code_;
         return {};
     }

@@ -37,6 +37,9 @@ public:
     /// Builds everything up to the end of the data below a nameless root, and answers with that root, whatever it
     /// holds.
     DomNode readJSONEntry(XMLJSONTokenizer& tokenizer, TokenizerError* error = nullptr);
+    /// Whether the last build, answered with NoTagFound, met a text at its top: a JSON text that is a single value,
+    /// or an element that holds only text.
+    bool foundOnlyText() const { return foundOnlyText_; }
 
 private:
     enum class Extent { OneElement, AllData };
@@ -82,4 +85,5 @@ private:
     ParseCode code_ = ParseCode::Ok;
     WorkStacks stacks_;
     DomNode::Data* topElement_ = nullptr; ///< the first element that the root holds
+    bool foundOnlyText_ = false;
 };
