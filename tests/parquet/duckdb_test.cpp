@@ -133,6 +133,16 @@ TEST_F(ParquetAndDuckDb, ItsFilesAreRead)
     }
 }
 
+TEST_F(ParquetAndDuckDb, LoneSurrogateBecomesTheReplacementCharacter)
+{
+    writeFile("in.json", R"([{"t": "a\ud800b"}, {"t": "\udc00"}, {"t": "\ud83d\ude00"}])");
+    const QString reader = "<readJSON fileName='in.json'><Level initialPath=''><e path='t'/></Level></readJSON>";
+    ASSERT_THAT(run({reader, "<writeParquet file='t.parquet'/>"}), Succeeded());
+    const Rows expected = {{"a\uFFFDb"}, {"\uFFFD"}, {"\U0001F600"}};
+    EXPECT_EQ(query("FROM 't.parquet'"), expected);
+    EXPECT_EQ(run({"<readParquet fileName='t.parquet'/>"}).rows, expected);
+}
+
 TEST_F(ParquetAndDuckDb, CorpusIsReadAlikeOrRefusedWithTheReason)
 {
     SKIP_WITHOUT_CORPUS();
