@@ -185,9 +185,18 @@ OpenResult ActionReadParquet::readFirstRow()
         stopWithError(QString("Error: The Parquet file '%1' has %2").arg(currentFileName(), reason));
         return OpenResult::Stopped;
     }
-    if (result == ReadResult::Unreadable)
-        warn(QString("Warning: cannot open Parquet file '%1' for read\nReason: %2\n").arg(currentFileName(), reason));
-    return result == ReadResult::Row ? OpenResult::Opened : OpenResult::Skipped;
+    if (result != ReadResult::Unreadable)
+        return result == ReadResult::Row ? OpenResult::Opened : OpenResult::Skipped;
+
+    // Like a missing file: whoever asks for the run to stop without one does not want it to go on without its rows.
+    const QString problem =
+        QString("cannot open Parquet file '%1' for read\nReason: %2\n").arg(currentFileName(), reason);
+    if (abortIfMissing) {
+        stopWithError("Error: " + problem);
+        return OpenResult::Stopped;
+    }
+    warn("Warning: " + problem);
+    return OpenResult::Skipped;
 }
 
 Status ActionReadParquet::checkColumns()

@@ -171,7 +171,7 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
     };
     for (const auto& [name, file, expected] : cases) {
         const RunResult result = read(file.bytes());
-        EXPECT_THAT(result, WarnedWith("Warning: cannot open Parquet file")) << name;
+        EXPECT_THAT(result, FailedWith("Error: cannot open Parquet file")) << name;
         EXPECT_THAT(result.log, HasSubstr(expected)) << name;
         EXPECT_TRUE(result.rows.isEmpty()) << name;
     }
@@ -179,10 +179,10 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
 
 TEST_F(ParquetDecoding, DamagedEndIsRefused)
 {
-    EXPECT_THAT(read("PAR1"), WarnedWith("not a Parquet file"));
-    EXPECT_THAT(read(soundFile().bytes().substr(0, 40)), WarnedWith("not a Parquet file"));
-    EXPECT_THAT(read("PAR1\xFC\xFF\xFF\xFFPAR1"), WarnedWith("damaged footer"));
-    EXPECT_THAT(read(fromHex("00 01000000") + "PAR1"), WarnedWith("E Error (1) deserializing thrift meta-data"));
+    EXPECT_THAT(read("PAR1"), FailedWith("not a Parquet file"));
+    EXPECT_THAT(read(soundFile().bytes().substr(0, 40)), FailedWith("not a Parquet file"));
+    EXPECT_THAT(read("PAR1\xFC\xFF\xFF\xFFPAR1"), FailedWith("damaged footer"));
+    EXPECT_THAT(read(fromHex("00 01000000") + "PAR1"), FailedWith("E Error (1) deserializing thrift meta-data"));
 }
 
 TEST_F(ParquetDecoding, ChunkThatEndsEarlyStopsTheRunAndBorrowsNothingFromTheNext)

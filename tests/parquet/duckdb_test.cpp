@@ -162,9 +162,11 @@ TEST_F(ParquetAndDuckDb, CorpusIsReadAlikeOrRefusedWithTheReason)
     const QStringList beyondComparison = {"empty.parquet", "int96_from_spark.parquet"};
     for (const QString& file : corpusFiles("parquet", {"*.parquet"}) + corpusFiles("parquet/damaged")) {
         const QString name = QFileInfo(file).fileName();
-        if (refusals.contains(name))
-            EXPECT_THAT(run({QString("<readParquet fileName='%1'/>").arg(file)}), WarnedWith(refusals[name]));
-        else if (!beyondComparison.contains(name))
+        if (refusals.contains(name)) {
+            const QString reader = QString("<readParquet fileName='%1' abortIfMissing='%2'/>").arg(file);
+            EXPECT_THAT(run({reader.arg(1)}), FailedWith(refusals[name]));
+            EXPECT_THAT(run({reader.arg(0)}), WarnedWith(refusals[name]));
+        } else if (!beyondComparison.contains(name))
             expectAgreementOn(file);
     }
 }
