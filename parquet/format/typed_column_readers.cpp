@@ -107,11 +107,12 @@ private:
 
 class FixedLenByteArrayColumnReader final : public ParquetColumnReader {
 public:
+    /// Without its length the values cannot be told apart.
     explicit FixedLenByteArrayColumnReader(const SchemaElement& element)
-        : ParquetColumnReader(element, MetaType::Text), length_(element.type_length.value_or(0))
+        : ParquetColumnReader(element, MetaType::Text), length_(element.type_length.value_or(-1))
     {
         if (length_ < 0)
-            throwDamagedFooter();
+            throw ReadError("damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column " + element.name);
     }
 
 private:

@@ -141,6 +141,11 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
         {"repeated", TestFile(Type::Int32, FieldRepetitionType::Repeated).addRowGroup(2, {page}), "nested column c"},
         {"booleans in a dictionary", TestFile(Type::Boolean).addRowGroup(2, {dictionary}), "dictionary of booleans"},
         {"type", TestFile(Type{8}).addRowGroup(2, {page}), "unknown type 8 of column c"},
+        {"fixed length absent", TestFile(Type::FixedLenByteArray).addRowGroup(2, {page}),
+         "damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column c"},
+        {"fixed length negative",
+         TestFile(Type::FixedLenByteArray).addRowGroup(2, {page}).with([](auto& f) { f.schema[1].type_length = -1; }),
+         "damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column c"},
 
         {"chunk of another type", soundFile().with([](auto& f) { firstChunk(f).type = Type::Float; }),
          "damaged footer"},
