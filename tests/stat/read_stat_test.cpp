@@ -65,8 +65,8 @@ TEST_F(ReadStat, EachFormatGivesNumbersTextsAndLabels)
         QString file;
         std::string labelled; ///< the grades with extractLabels
     } cases[] = {
-        {"t.sav", "good\nbad\n\n\n"},
-        {"t.dta", "good\nbad\n\n\n"},  // Stata keeps its labels behind the data
+        {"t.sav", "good\nbad\n\n3\n"}, // a value without a label keeps its value
+        {"t.dta", "good\nbad\n\n3\n"}, // Stata keeps its labels behind the data
         {"t.sas7bdat", "1\n2\n\n3\n"}, // SAS files have none, whatever their display formats
     };
     for (const auto& [file, labelled] : cases) {
@@ -88,6 +88,10 @@ TEST_F(ReadStat, EachFormatGivesNumbersTextsAndLabels)
         // The label, trimmed, unless it is blank.
         EXPECT_EQ(read(file, "columnNamefromLabel='1'").columns, (QStringList{"Identifier", "name", "Grade"}));
     }
+
+    // As printf's %g writes them.
+    makeDataSet("values.sav", "id,name,grade\n1,a,-9\n2,b,42.5\n3,c,1234567\n");
+    EXPECT_EQ(read("values.sav", "extractLabels='1'").csv(), "id,name,grade\n1,a,-9\n2,b,42.5\n3,c,1.23457e+06\n");
 }
 
 TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
@@ -207,7 +211,7 @@ TEST_F(ReadStatThread, WholeFilesAgreeInEveryFormat)
     const std::unique_ptr<VarnoqueGraph> graph = load({"<readStat fileName='big.sav' extractLabels='1'/>"});
     const RunResult first = run(*graph);
     ASSERT_EQ(first.rows.size(), 100'000);
-    EXPECT_EQ(first.rows[99'999], (QStringList{"99999", "n345", {}}));
+    EXPECT_EQ(first.rows[99'999], (QStringList{"99999", "n345", "0"}));
     EXPECT_EQ(run(*graph).rows, first.rows);
     EXPECT_EQ(read("big.dta", "extractLabels='1'").rows, first.rows);
 }

@@ -149,9 +149,17 @@ TEST_P(SasWriters, CreatesTheFolderOnlyWhenAsked)
     EXPECT_THAT(files(), testing::Contains("new/folder/t"));
 }
 
-TEST_P(SasWriters, EveryFailedWriteIsAnError)
+TEST_P(SasWriters, AFailedWriteKeepsTheEarlierFile)
 {
-    EXPECT_GE(failEveryWrite({table(numberedRows(6000), "KFU"), writer({}, widthOf("word", 84))}), 3);
+    ASSERT_THAT(run({table(numberedRows(2), "KFU"), writer({}, widthOf("word", 84))}), Succeeded());
+    const std::string earlier = readFile(GetParam().file);
+    const auto expectEarlierFile = [&] {
+        EXPECT_TRUE(readFile(GetParam().file) == earlier);
+        EXPECT_EQ(files(), QStringList{GetParam().file});
+    };
+    EXPECT_GE(
+        failEveryWrite({table(numberedRows(6000), "KFU"), writer({}, widthOf("word", 84))}, {}, expectEarlierFile), 3);
+    EXPECT_EQ(readBack(), numberedRows(6000));
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "stat/format/stat_read/data_set_parser.h"
 
+#include "common/text/string_cell.h"
+
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -39,13 +43,6 @@ std::optional<double> numberOf(const readstat_value_t& value)
     default:
         return std::nullopt;
     }
-}
-
-Cell labelCell(const LabelMap& labels, const readstat_value_t& value)
-{
-    const std::optional<double> number = numberOf(value);
-    const auto label = number ? labels.find(*number) : labels.end();
-    return label == labels.end() ? missingTextCell : label->second;
 }
 
 auto parseFunctionOf(FileFormat format)
@@ -257,6 +254,24 @@ Cell DataSetParser::floatCell(const readstat_value_t& value)
         return value.is_tagged_missing && options_.format == FileFormat::Sas ? sasTaggedMissingCell : missingFloatCell;
     batch_->bytes += sizeof *number;
     return makeFloatCell(batch_->arena, *number);
+}
+
+/// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.
+Cell DataSetParser::labelCell(const LabelMap& labels, const readstat_value_t& value)
+{
+    const std::optional<double> number = numberOf(value);
+    if (!number)
+        return missingTextCell;
+    if (const auto label = labels.find(*number); label != labels.end())
+        return label->second;
+    constexpr int significantDigits = 6;
+    std::array<char, 32> text{};
+    const char* end =
+        std::to_chars(text.data(), text.data() + text.size(), *number, std::chars_format::general, significantDigits)
+            .ptr;
+    const std::string_view digits(text.data(), end);
+    batch_->bytes += memConsumptionInByte(digits.size());
+    return cellFromLatin1(batch_->arena, digits);
 }
 
 /// The bytes as they are stored, after their length.
