@@ -46,13 +46,16 @@ public:
 
     std::int64_t tell() const override { return position_; }
 
-    // Bytes always go through the buffer: a write that fails has then taken none of them.
+    // A write fails only when the bytes pending before it cannot be written, so a failed write has taken none of its
+    // own. A block as large as the buffer goes to the file without a copy; what of it the file does not take stays
+    // pending, for the next flush to report.
     Status write(const void* bytes, std::size_t count) override
     {
         if (!descriptor_.isOpen() || (pending_.size() + count > capacity_ && failed(flush())))
             return Status::Failed;
         const char* first = static_cast<const char*>(bytes);
-        pending_.insert(pending_.end(), first, first + count);
+        const auto direct = capacity_ > 0 && count >= capacity_ ? writeOut(first, count) : 0;
+        pending_.insert(pending_.end(), first + direct, first + count);
         position_ += static_cast<std::int64_t>(count);
         return Status::Ok;
     }
@@ -62,7 +65,7 @@ public:
         if (pending_.empty())
             return Status::Ok;
         const std::size_t wanted = nextWriteFails() ? pending_.size() / 2 : pending_.size();
-        pending_.erase(pending_.begin(), pending_.begin() + writeOut(wanted));
+        pending_.erase(pending_.begin(), pending_.begin() + writeOut(pending_.data(), wanted));
         return okIf(pending_.empty());
     }
 
@@ -70,13 +73,13 @@ protected:
     bool isOpen() const { return descriptor_.isOpen(); }
 
 private:
-    /// Answers how many of the first `count` pending bytes have reached the file.
-    std::ptrdiff_t writeOut(std::size_t count)
+    /// Answers how many of the `count` bytes have reached the file.
+    std::ptrdiff_t writeOut(const char* bytes, std::size_t count)
     {
         std::size_t done = 0;
         while (done < count) {
             const ssize_t written =
-                uninterrupted([&] { return ::write(descriptor_.get(), pending_.data() + done, count - done); });
+                uninterrupted([&] { return ::write(descriptor_.get(), bytes + done, count - done); });
             if (written <= 0)
                 break;
             done += written;
