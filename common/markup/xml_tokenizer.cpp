@@ -62,6 +62,12 @@ XMLTokenizer::XMLTokenizer(TokenizerInput* input, std::size_t capacity)
 {
 }
 
+void XMLTokenizer::reset()
+{
+    XMLJSONTokenizer::reset();
+    instructionIsText_ = false;
+}
+
 [[gnu::flatten]] TokenCode XMLTokenizer::readToken()
 {
     for (;;) {
@@ -164,11 +170,34 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
     constexpr std::u16string_view opening = u"<?";
     constexpr std::u16string_view closing = u"?>";
     cursor_ += opening.size();
-    if (const ParseCode code = scanNameAndAttributes(); code != ParseCode::Ok)
+    attributes_.clear();
+    if (const ParseCode code = scanName(text_); code != ParseCode::Ok)
         return fail(code);
-    if (!startsWith(cursor_, closing))
-        return fail(ParseCode::InvalidCharAtInstructionEnd);
+    const char16_t* const content = cursor_;
+    if (!instructionIsText_) {
+        const ParseCode code = scanAttributes();
+        if (code == ParseCode::Ok && startsWith(cursor_, closing)) {
+            cursor_ += closing.size();
+            return TokenCodeProcessingInstruction;
+        }
+        // What follows the target may be any text, as in <?php echo 1; ?>: then the instruction has no attributes.
+        // Once that is sure, the text need not be kept.
+        instructionIsText_ = !isNearEndOfBuffer(cursor_);
+        attributes_.clear();
+    }
+    for (cursor_ = content;; ++cursor_) {
+        cursor_ = findUnit(cursor_, closing.front());
+        if (startsWith(cursor_, closing))
+            break;
+        if (*cursor_ == u'\0') {
+            // The last character may be the first of the closing.
+            if (instructionIsText_ && isEndOfBuffer(cursor_) && cursor_ - 1 > content)
+                dropOnRefill(content, cursor_ - 1);
+            return fail(ParseCode::InvalidCharAtInstructionEnd);
+        }
+    }
     cursor_ += closing.size();
+    instructionIsText_ = false;
     return TokenCodeProcessingInstruction;
 }
 
@@ -232,7 +261,13 @@ ParseCode XMLTokenizer::scanName(std::u16string_view& name)
 ParseCode XMLTokenizer::scanNameAndAttributes()
 {
     attributes_.clear();
-    ParseCode code = scanName(text_);
+    const ParseCode code = scanName(text_);
+    return code == ParseCode::Ok ? scanAttributes() : code;
+}
+
+ParseCode XMLTokenizer::scanAttributes()
+{
+    ParseCode code = ParseCode::Ok;
     while (code == ParseCode::Ok && classOf(*cursor_) == CharClass::Name)
         code = scanAttribute(attributes_.emplace_back());
     return code;

@@ -159,6 +159,16 @@ TEST_F(ReadXML, ReadsHtmlPages)
     EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
 }
 
+TEST_F(ReadXML, ReadsInstructionsOfAnyText)
+{
+    const std::string xml = "<?xml version='1.0'?><?include somedata?><r><?php echo 1; ?><i v='1'/></r>";
+    for (const QString attributes : {"", "readHTML='1'"}) {
+        const RunResult result = read(xml, {level("r", {"v"})}, attributes);
+        EXPECT_THAT(result, Succeeded());
+        EXPECT_EQ(result.csv(), "v\n1\n") << attributes.toStdString();
+    }
+}
+
 TEST_F(ReadXML, WarnsOfDamagedDocuments)
 {
     const QStringList levels = {level("r", {"v"})};
