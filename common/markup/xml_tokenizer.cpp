@@ -175,7 +175,7 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
         return fail(code);
     const char16_t* const content = cursor_;
     if (!instructionIsText_) {
-        const ParseCode code = scanAttributes();
+        const ParseCode code = scanAttributes(false);
         if (code == ParseCode::Ok && startsWith(cursor_, closing)) {
             cursor_ += closing.size();
             return TokenCodeProcessingInstruction;
@@ -262,18 +262,44 @@ ParseCode XMLTokenizer::scanNameAndAttributes()
 {
     attributes_.clear();
     const ParseCode code = scanName(text_);
-    return code == ParseCode::Ok ? scanAttributes() : code;
+    return code == ParseCode::Ok ? scanAttributes(true) : code;
 }
 
-ParseCode XMLTokenizer::scanAttributes()
+ParseCode XMLTokenizer::scanAttributes(bool inTag)
 {
     ParseCode code = ParseCode::Ok;
     while (code == ParseCode::Ok && classOf(*cursor_) == CharClass::Name)
-        code = scanAttribute(attributes_.emplace_back());
+        code = scanAttribute(attributes_.emplace_back(), inTag);
     return code;
 }
 
-ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute)
+/// Reads a value of HTML written without quotes, as in <table border=0>: up to a blank, '>' or "/>".
+ParseCode XMLTokenizer::scanUnquotedValue(std::u16string_view& value)
+{
+    const char16_t* const start = cursor_;
+    const auto ends = [](const char16_t* place) {
+        return isBlank(*place) || *place == u'>' || *place == u'\0' || startsWith(place, u"/>");
+    };
+    while (!ends(cursor_) && *cursor_ != u'&')
+        ++cursor_;
+    if (*cursor_ == u'&') {
+        char16_t* const decoded = scratchFor(start);
+        char16_t* out = std::copy(start, cursor_, decoded);
+        while (!ends(cursor_)) {
+            if (*cursor_ != u'&')
+                *out++ = *cursor_++;
+            else if (const ParseCode code = decodeReference(out); code != ParseCode::Ok)
+                return code;
+        }
+        value = {decoded, out};
+    } else {
+        value = {start, cursor_};
+    }
+    cursor_ = skipUnkeptBlanks(cursor_);
+    return ParseCode::Ok;
+}
+
+ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute, bool inTag)
 {
     if (const ParseCode code = scanName(attribute.name); code != ParseCode::Ok)
         return code;
@@ -282,8 +308,11 @@ ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute)
 
     cursor_ = skipUnkeptBlanks(cursor_ + 1);
     const char16_t quote = *cursor_;
-    if (quote != u'"' && quote != u'\'')
-        return ParseCode::QuoteExpected;
+    if (quote != u'"' && quote != u'\'') {
+        if (!isHtmlMode() || !inTag)
+            return ParseCode::QuoteExpected;
+        return scanUnquotedValue(attribute.value);
+    }
     ++cursor_;
     const ParseCode code = scanCharacters(quote, attribute.value);
     if (code == ParseCode::Ok && *cursor_ == quote)

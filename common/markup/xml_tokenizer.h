@@ -38,8 +38,10 @@ private:
 
     ParseCode scanName(std::u16string_view& name);
     ParseCode scanNameAndAttributes();
-    ParseCode scanAttributes();
-    ParseCode scanAttribute(TokenAttribute& attribute);
+    /// Values without quotes are HTML, and only in tags, not in instructions.
+    ParseCode scanAttributes(bool inTag);
+    ParseCode scanAttribute(TokenAttribute& attribute, bool inTag);
+    ParseCode scanUnquotedValue(std::u16string_view& value);
     ParseCode scanCharacters(char16_t stop, std::u16string_view& text);
     ParseCode decodeCharacters(const char16_t* start, char16_t stop, std::u16string_view& text);
     bool endsCharacters(const char16_t* place, char16_t stop) const;

@@ -158,6 +158,11 @@ TEST(XmlTokenizer, ReadsHtml)
              "<p>'a'<BR></BR>'b'<br></br><input checked= type=x></input>"},
             {"<table><TBODY><tr></tr></tbody><tbody/></table>", "<table><tr></tr></table>"},
             {"<td>< 5 &copy; a < b</td>", "<td>'< 5 &copy; a < b'</td>"},
+            {"<table border=0 width = 50%><font color=#cc0000 size=+1>x</font></table>",
+             "<table border=0 width=50%><font color=#cc0000 size=+1>'x'</font></table>"},
+            {"<a href=p?a=1&amp;b=2&c x=/y/><br clear=all/><p q=>",
+             "<a href=p?a=1&b=2&c x=/y></a><br clear=all></br><p q=>"},
+            {"<?p a=1?>", "<?p>"},
         },
         [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
 }

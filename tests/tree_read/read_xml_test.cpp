@@ -149,8 +149,8 @@ TEST_F(ReadXML, DropsOrRefusesInvalidBytes)
 
 TEST_F(ReadXML, ReadsHtmlPages)
 {
-    const std::string page = "<html><body><table><tbody><tr><td>1</td><td>a<br>b</td></tr>"
-                             "<tr><td>2</td><td><img src='x.png'></td></tr></tbody></table></body></html>";
+    const std::string page = "<html><body><table border=0><tbody><tr><td>1</td><td>a<br>b</td></tr>"
+                             "<tr><td>2</td><td><img src=x.png width=10></td></tr></tbody></table></body></html>";
     writeFile("page.html", page);
     const QStringList levels = {level("html/body/table/tbody", {"td[1]", "td[2]", "src=td[2]/img/src"})};
     const QString element = "<readXML newFile='1' fileName='page.html'>" + levels.join("") + "</readXML>";
