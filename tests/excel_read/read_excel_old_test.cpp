@@ -31,6 +31,8 @@ TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
         {"rowMode='2' rowStart2='0' rowEnd='2'", "a\nb\nc\n"},
         {"rowMode='2' rowStart2='2' rowEnd='99'", "c\n\nd\n"},
         {"rowMode='3' rowStart3='1' rowNumber='2'", "b\nc\n"},
+        {"rowMode='1' rowStart1='3'", "C0\nd\n"},
+        {"rowMode='1' rowStart1='3' firstLineContainsColumnNames='0'", "C0\n\nd\n"},
         {"columnMode='2' columnNumber='9' ecc='4'", "a\nb\nc\n\nd\n"},
         {"columnMode='1' columnStart1='@' rowMode='3' rowNumber='2' ecc='4'", "#N/A,b\n#N/A,c\n"},
     };
