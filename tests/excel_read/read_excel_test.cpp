@@ -219,6 +219,20 @@ TEST_F(ReadExcel, WarnsOfWhatItLeavesOut)
     EXPECT_EQ(result.csv(), "n\n1\n3\n");
 }
 
+TEST_F(ReadExcel, LeavesOutCellsOutsideTheSheet)
+{
+    const QString rows = "<row r='1'><c r='A1'><v>1</v></c><c r='ZZZZZZ1'><v>2</v></c><c><v>3</v></c></row>"
+                         "<row r='99999999999'><c r='A9'><v>4</v></c></row><row><c r='XFD2'><v>5</v></c>" +
+                         QString("<c><v>6</v></c>").repeated(100) + "</row>";
+    const RunResult result = readPackage(partsWithRows(rows), "firstLineContainsColumnNames='0'");
+    EXPECT_EQ(result.csv(), "C0,C1\n1,3\n,\n");
+    const std::string file = "W Excel File " + quotedPath("book.xlsx") + ":";
+    EXPECT_THAT(result, WarnedWith(file + "Cell ZZZZZZ1 lies outside the sheet and was left out.\n" + file +
+                                   "Row 99999999999 lies outside the sheet and was left out.\n" + file +
+                                   "A cell of row 2 lies outside the sheet and was left out.\n"));
+    EXPECT_THAT(result.log, EndsWith("\nW Some more cells outside the sheet not reported\n"));
+}
+
 TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
 {
     const QString relationships = "xl/_rels/workbook.xml.rels";
@@ -245,8 +259,6 @@ TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
         {15, firstWorksheet, cutAfterTwoRows},
         {15, firstWorksheet, cutAfterTwoRows, "rowMode='1' rowStart1='9'"},
         {15, firstWorksheet, cutAfterTwoRows, "rowMode='2'"},
-        {15, firstWorksheet, worksheetOf(rowsOf("n\n1") + "<row r='99999999999'/>")},
-        {15, firstWorksheet, worksheetOf("<row><c r='ZZZZZZ1'/></row>")},
         {16, firstWorksheet, {}, "extractURL='1'"},
         {16, firstWorksheet, worksheetOf({}, "<hyperlinks><hyperlink ref>"), "extractURL='1'"},
     };
