@@ -24,12 +24,13 @@ protected:
     }
 };
 
-/// Formats 1 to 4 are a date, a time, both, and an amount.
+/// Formats 1 to 6 are a date, a time, both, an amount, and two elapsed times.
 const Parts dateStyles = {{"xl/styles.xml", R"(<styleSheet>
-    <numFmts><numFmt formatCode='d/m/yy h:mm' numFmtId='164'/><numFmt numFmtId='165' formatCode='0;[Red]0'/></numFmts>
+    <numFmts><numFmt formatCode='d/m/yy h:mm' numFmtId='164'/><numFmt numFmtId='165' formatCode='0;[Red]0'/>
+        <numFmt numFmtId='166' formatCode='[h]:mm'/></numFmts>
     <cellStyleXfs><xf numFmtId='14'/></cellStyleXfs>
     <cellXfs><xf/><xf xfId='0' numFmtId='14'><alignment/></xf><xf numFmtId='21'/><xf numFmtId='164'/>
-        <xf numFmtId='165'/></cellXfs></styleSheet>)"}};
+        <xf numFmtId='165'/><xf numFmtId='166'/><xf numFmtId='46'/></cellXfs></styleSheet>)"}};
 
 TEST_F(ReadExcel, GivesValuesAsTheyAreStored)
 {
@@ -76,12 +77,13 @@ TEST_F(ReadExcel, TellsBlankSharedStringsFromUnknownOnes)
 TEST_F(ReadExcel, FindsDatesByTheirStyle)
 {
     QString cells;
-    for (int style = 0; style <= 5; ++style)
+    for (int style = 0; style <= 8; ++style)
         cells += QString("<c s='%1'><v>45292.5</v></c>").arg(style);
     EXPECT_EQ(readCells(cells, {}, dateStyles),
-              QStringList({"45292.5", "20240101", "12:00:00", "20240101 12:00:00", "45292.5", "45292.5"}));
+              QStringList({"45292.5", "20240101", "12:00:00", "20240101 12:00:00", "45292.5", "1087020:00:00",
+                           "1087020:00:00", "45292.5", "45292.5"}));
     EXPECT_EQ(readCells(cells, "allisDT='1'", dateStyles).mid(1, 3), QStringList(3, "20240101 12:00:00"));
-    EXPECT_EQ(readCells(cells, "autoDate='0'", dateStyles), QStringList(6, "45292.5"));
+    EXPECT_EQ(readCells(cells, "autoDate='0'", dateStyles), QStringList(9, "45292.5"));
     EXPECT_EQ(readCells("<c s='1' t='str'><v>2024-01-31</v></c><c s='1' t='b'><v>1</v></c><c s='1'><v>1e99</v></c>", {},
                         dateStyles),
               QStringList({"2024-01-31", "1", "1e99"}));
