@@ -51,6 +51,7 @@ Message messageOf(const office::TemplateCopy& copy, const QString& templateName,
     switch (copy.error()) {
     case CopyError::None:
     case CopyError::CannotWrite:
+    case CopyError::Stopped:
         break;
     case CopyError::CannotReadTemplate:
         return {.text = lead + QString("ERROR: cannot read Report Template file %1\n").arg(templateName),
@@ -82,6 +83,9 @@ Message messageOf(const office::TemplateCopy& copy, const QString& templateName,
 Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy, const QString& templateName,
                          const QString& outputName, const CopyMessages& messages)
 {
+    // A stop is no failure of the writer's: it ends without a word, as the other writers do.
+    if (copy.error() == CopyError::Stopped)
+        return Status::Failed;
     Message message = messageOf(copy, templateName, outputName, messages);
     // writeDoc reads a template per row and writeDocTable may share its entry names with any other document.
     if (message.namesNoFile && messages.writer != OfficeWriter::Report) {

@@ -2,6 +2,8 @@
 
 #include "common/output/output_file.h"
 
+#include <varnoque/global_parameters.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -48,11 +50,13 @@ Status TemplateCopy::open()
 
 Status TemplateCopy::copy(const ZipEntry& entry)
 {
-    switch (copyZipEntry(*output_, *template_, entry)) {
+    switch (copyZipEntry(*output_, *template_, entry, [this] { return running(); })) {
     case ZipCopyResult::Done:
         return Status::Ok;
     case ZipCopyResult::CannotRead:
         return fail(CopyError::CannotReadEntry, entry.name);
+    case ZipCopyResult::Stopped:
+        return fail(CopyError::Stopped);
     case ZipCopyResult::CannotWrite:
         break;
     }
@@ -112,9 +116,17 @@ Status TemplateCopy::finish()
         return fail(CopyError::CannotCloseTemplate);
     const bool closed = !failed(output_->close());
     output_.reset();
-    if (!closed || (inPlace_ && failed(temporary_->sync())) || failed(temporary_->commit()))
+    if (!closed || (inPlace_ && failed(temporary_->sync())))
         return fail(CopyError::CannotFinish);
-    return Status::Ok;
+    // The user who stopped the run wants to keep what the output name holds, however far the new file got.
+    if (!running())
+        return fail(CopyError::Stopped);
+    return failed(temporary_->commit()) ? fail(CopyError::CannotFinish) : Status::Ok;
+}
+
+bool TemplateCopy::running() const
+{
+    return globals_ == nullptr || globals_->isRunning();
 }
 
 Status TemplateCopy::fail(CopyError error, std::string subject)

@@ -87,6 +87,21 @@ TEST_F(WriteDocTable, LeavesTheMarkerOfAnEmptyTable)
     EXPECT_THAT(wordText("out.docx"), testing::StartsWith("Before\n%T1%\n"));
 }
 
+TEST_F(WriteDocTable, SaysWhichMarkersTheTemplateLacks)
+{
+    const RunResult result =
+        write({"a\n1\n", "b\n2\n", "c\n3\n", "d\n"},
+              "<v markerName='T1'/><v markerName='Nowhere'/><v markerName='t2'/><v markerName='Empty'/>");
+    const std::string lacks =
+        " is not in the template file " + path("letter.docx").toStdString() + ": its table is left out.";
+    EXPECT_THAT(result, WarnedWith("W WARNING: the marker '%Nowhere%' of input pin 1" + lacks));
+    EXPECT_THAT(result.log, testing::HasSubstr("W WARNING: the marker '%t2%' of input pin 2" + lacks));
+    // An empty table has its own warning.
+    EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("'%Empty%'")));
+    EXPECT_EQ(std::count(result.log.begin(), result.log.end(), '\n'), 3) << result.log;
+    EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
+}
+
 TEST_F(WriteDocTable, ReportsWhatItCannotDo)
 {
     EXPECT_THAT(write({"a\n1\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T1'/>"),

@@ -30,15 +30,18 @@ protected:
 
 TEST_F(WriteReport, PutsTheColumnsIntoTheTaggedSeries)
 {
-    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])");
+    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])\n"
+       "edit('book.xlsx', {'xl/charts/chart1.xml': lambda xml: xml.replace(']]', ']]Sales 2024', 1)})");
     const RunResult result = run({table("Region,Sales\nNorth,1.5\nSouth, -0.5 \n,7\nR&D,n/a\n<East>,4\n"),
                                   writeReport(chart("Sales", {"0:Region", "0:Sales"}) + chart("Costs", {"0:", "0:"}))});
     ASSERT_THAT(result, WarnedWith("column 'Sales' on input pin 0 holds values that are not numbers, such as 'n/a'"));
     EXPECT_EQ(result.csv(), "WriteReportStatus\nok\n");
-    EXPECT_EQ(series(), "('', {'cat': ('strLit', '5', [(0, 'North'), (1, 'South'), (3, 'R&D'), (4, '<East>')]), "
-                        "'val': ('numLit', '5', [(0, '1.5'), (1, '-0.5'), (3, '0'), (4, '4')])})\n"
-                        // An axis without a column keeps what the template holds.
-                        "('', {'cat': ('strRef', None, []), 'val': ('numRef', None, [])})\n");
+    // Text after the tag stays as the series name.
+    EXPECT_EQ(series(),
+              "('Sales 2024', {'cat': ('strLit', '5', [(0, 'North'), (1, 'South'), (3, 'R&D'), (4, '<East>')]), "
+              "'val': ('numLit', '5', [(0, '1.5'), (1, '-0.5'), (3, '0'), (4, '4')])})\n"
+              // An axis without a column keeps what the template holds.
+              "('', {'cat': ('strRef', None, []), 'val': ('numRef', None, [])})\n");
     expectNoOfficeFaults("out.xlsx", "book.xlsx");
 }
 

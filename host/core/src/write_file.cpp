@@ -7,8 +7,11 @@
 #include <varnoque/main_ui.h>
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -93,6 +96,45 @@ private:
     std::vector<char> pending_;
 };
 
+/// The replacements being written, which a process that ends through std::quick_exit removes.
+class LiveReplacements {
+public:
+    static LiveReplacements& instance()
+    {
+        // Never destroyed: the exit handler may run while other threads still use it.
+        static LiveReplacements* const live = [] {
+            auto* created = new LiveReplacements;
+            std::at_quick_exit([] { instance().removeAll(); });
+            return created;
+        }();
+        return *live;
+    }
+
+    void add(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        names_.insert(QFile::encodeName(name));
+    }
+
+    void forget(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        names_.remove(QFile::encodeName(name));
+    }
+
+private:
+    void removeAll()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const QByteArray& name : std::as_const(names_))
+            ::unlink(name.constData());
+        names_.clear();
+    }
+
+    std::mutex mutex_;
+    QSet<QByteArray> names_;
+};
+
 /// Written beside a file that the run is reading, and put in its place when it is complete.
 class ReplacementWriteFile final : public BufferedWriteFile {
 public:
@@ -101,10 +143,13 @@ public:
         const QFileInfo target(path);
         const QString temporary =
             target.canonicalFilePath() + "_new_" + QString::number(MainUI::getNearUniqueRandomID());
+        LiveReplacements::instance().add(temporary);
         Descriptor descriptor =
             target.isWritable() ? Descriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL) : Descriptor(-1);
-        if (!descriptor.isOpen())
+        if (!descriptor.isOpen()) {
+            LiveReplacements::instance().forget(temporary);
             return nullptr;
+        }
         QFile::setPermissions(temporary, target.permissions());
         return std::make_unique<ReplacementWriteFile>(std::move(descriptor), globals, temporary,
                                                       target.canonicalFilePath());
@@ -116,7 +161,11 @@ public:
     {
     }
 
-    ~ReplacementWriteFile() override { QFile::remove(temporary_); }
+    ~ReplacementWriteFile() override
+    {
+        QFile::remove(temporary_);
+        LiveReplacements::instance().forget(temporary_);
+    }
 
     Status close(const void* lastBytes, std::size_t count) override
     {
