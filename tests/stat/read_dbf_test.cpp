@@ -1,6 +1,8 @@
 #include "dbf_fixture.h"
 #include "tests/support/action_test.h"
 
+#include <bit>
+
 using namespace dbf_fixture;
 using testing::HasSubstr;
 
@@ -21,6 +23,15 @@ std::string float64(double value, bool isBigEndian = false)
     std::string result(sizeof value, '\0');
     std::memcpy(result.data(), &value, sizeof value);
     return isBigEndian ? std::string(result.rbegin(), result.rend()) : result;
+}
+
+/// As level 7 stores it: sorting as the numbers do.
+std::string level7Double(double value)
+{
+    constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t stored = (bits & signBit) != 0 ? ~bits : bits ^ signBit;
+    return bigEndian(static_cast<std::uint32_t>(stored >> 32), 4) + bigEndian(static_cast<std::uint32_t>(stored), 4);
 }
 
 class ReadXbf : public ActionTest {
@@ -152,11 +163,11 @@ TEST_F(ReadXbf, EncodingsOfNamesAndTexts)
     qunsetenv("VARNOQUE_CODE_PAGE");
 }
 
-TEST_F(ReadXbf, Level7StoresNumbersBigEndianWithTheSignBitFlipped)
+TEST_F(ReadXbf, Level7StoresNumbersSoThatTheySort)
 {
     const double milliseconds = (julianDay2000 - 1'721'425.0) * 86'400'000 + msTo123456;
     const std::string values =
-        bigEndian(0x80000007, 4) + bigEndian(0x7FFFFFFF, 4) + float64(-2.5, true) + float64(milliseconds, true);
+        bigEndian(0x80000007, 4) + bigEndian(0x7FFFFFFF, 4) + level7Double(-2.5) + float64(milliseconds, true);
     writeFile(
         "t.dbf",
         dbfTable(level7,
@@ -166,7 +177,13 @@ TEST_F(ReadXbf, Level7StoresNumbersBigEndianWithTheSignBitFlipped)
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.columns, (QStringList{"a_name_longer_than_eleven_bytes", "int", "real", "stamp"}));
     EXPECT_EQ(result.types, "KFFU");
-    EXPECT_EQ(result.rows, (Rows{{"7", "-1", "-2.5", "20000101 12:34:56"}, {{}, {}, "0", {}}}));
+    EXPECT_EQ(result.rows, (Rows{{"7", "-1", "-2.5", "20000101 12:34:56"}, {{}, {}, {}, {}}}));
+
+    std::vector<std::string> records;
+    for (const double value : {-199.99, -74.62, 43.65, 150.48, 0.0, -0.0, -1e300})
+        records.push_back(active(level7Double(value)));
+    writeFile("t.dbf", dbfTable(level7, {{"real", 'O', 8}}, records, Layout::Level7));
+    EXPECT_EQ(read("level7='1'").csv(), "real\n-199.99\n-74.62\n43.65\n150.48\n0\n-0\n-1e+300\n");
 
     EXPECT_THAT(read(), FailedWith("not that of a dBase table below level 7"));
 }

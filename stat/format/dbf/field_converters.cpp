@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 namespace dbf {
@@ -104,14 +105,27 @@ Cell int32ToDoubleCell(ConversionContext& context, std::string_view field)
     return value ? makeFloatCell(context.arena, *value) : missingFloatCell;
 }
 
+/// Level 7 sorts doubles alike: the sign bit is flipped for a positive number, and every bit is inverted for a negative
+/// one, so that the smaller number has the smaller bytes.
+template <Layout layout>
+std::optional<double> doubleOf(std::string_view field)
+{
+    constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+    if (field.size() < sizeof(double))
+        return std::nullopt;
+    if constexpr (layout == Layout::Standard)
+        return qFromLittleEndian<double>(field.data());
+    const auto stored = qFromBigEndian<quint64>(field.data());
+    if (stored == 0)
+        return std::nullopt;
+    return std::bit_cast<double>((stored & signBit) != 0 ? stored ^ signBit : ~stored);
+}
+
 template <Layout layout>
 Cell doubleCell(ConversionContext& context, std::string_view field)
 {
-    if (field.size() < sizeof(double))
-        return missingFloatCell;
-    const char* bytes = field.data();
-    return makeFloatCell(context.arena,
-                         layout == Layout::Level7 ? qFromBigEndian<double>(bytes) : qFromLittleEndian<double>(bytes));
+    const std::optional<double> value = doubleOf<layout>(field);
+    return value ? makeFloatCell(context.arena, *value) : missingFloatCell;
 }
 
 Cell logicalCell(ConversionContext&, std::string_view field)
