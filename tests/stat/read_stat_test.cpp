@@ -161,6 +161,18 @@ TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
     EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+TEST_F(ReadStat, SasEncodingsThatIconvNamesOtherwiseAreRead)
+{
+    makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
+    std::string bytes = readFile("t.sas7bdat");
+    bytes[70] = 69; // what ReadStat calls MACROMAN
+    bytes.replace(bytes.find("Z\xC3\xBCrich"), 7, "Z\x9Frich ");
+    writeFile("t.sas7bdat", bytes);
+    const RunResult result = read("t.sas7bdat");
+    EXPECT_THAT(result, Read());
+    EXPECT_EQ(result.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
+}
+
 TEST_F(ReadStat, RowWiderThanTheRingIsRead)
 {
     // 6 MB of cells, beyond the smallest ring.
