@@ -117,6 +117,11 @@ TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
     };
     const RunResult twoFiles = fromPin({path("a0.dta"), path("a5.dta")});
     EXPECT_EQ(twoFiles.csv(), "id,grade\n5,2\n") << twoFiles;
+    // A later file's names may differ in case, in every format.
+    python(
+        "import pandas\n"
+        "pandas.DataFrame([[6, 1]], columns=['ID', 'Grade'], dtype='float64').to_stata('a6.dta', write_index=False)\n");
+    EXPECT_EQ(fromPin({path("a5.dta"), path("a6.dta")}).csv(), "id,grade\n5,2\n6,1\n");
     EXPECT_EQ(fromPin({path("a0.dta")}).csv(), "id,grade\n");
     EXPECT_THAT(run({table("file\n"), "<readStat fileFormat='1' fileNameFromPin='1'/>"}),
                 FailedWith("ERROR: Cannot read the name of the stat file on input pin??"));
