@@ -128,6 +128,16 @@ Cell doubleCell(ConversionContext& context, std::string_view field)
     return value ? makeFloatCell(context.arena, *value) : missingFloatCell;
 }
 
+/// Visual FoxPro's currency: a little-endian integer of ten-thousandths.
+Cell currencyCell(ConversionContext& context, std::string_view field)
+{
+    constexpr double unitsPerCurrency = 10'000;
+    if (field.size() < sizeof(qint64))
+        return missingFloatCell;
+    return makeFloatCell(context.arena,
+                         static_cast<double>(qFromLittleEndian<qint64>(field.data())) / unitsPerCurrency);
+}
+
 Cell logicalCell(ConversionContext&, std::string_view field)
 {
     constexpr std::string_view trueLetters = "TtYyPp1";
@@ -197,6 +207,7 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
     constexpr bool isLevel7 = layout == Layout::Level7;
     switch (type) {
     case 'C':
+    case 'V': // Visual FoxPro's varchar, of which the table reader gives the stored bytes only
         return {{byEncoding(table.encoding, latin1TextCell, systemTextCell, utf8TextCell), MetaType::Text}};
     case 'M':
         return {{byEncoding(table.encoding, memoCell<Encoding::Latin1>, memoCell<Encoding::System>,
@@ -222,6 +233,10 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
         [[fallthrough]];
     case '0':
         return {{doubleCell<Layout::Standard>, MetaType::Float}};
+    case 'Y':
+        if (isLevel7)
+            return std::nullopt;
+        return {{currencyCell, MetaType::Float}};
     case '@':
         return {{isLevel7 ? level7TimestampCell : dateTimeCell, MetaType::Text}};
     case 'T':
@@ -233,9 +248,14 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
 
 } // namespace
 
+bool isNullFlags(const FieldDescriptor& field)
+{
+    return field.type == '0' && qstricmp(field.name.c_str(), "_NullFlags") == 0;
+}
+
 std::optional<FieldConversion> chooseConversion(const FieldDescriptor& field, const TableTraits& table)
 {
-    if (field.type == '0' && qstricmp(field.name.c_str(), "_NullFlags") == 0)
+    if (isNullFlags(field))
         return std::nullopt;
     return table.layout == Layout::Level7 ? conversionOf<Layout::Level7>(field.type, table)
                                           : conversionOf<Layout::Standard>(field.type, table);
