@@ -45,6 +45,18 @@ QList<QTabWidget*> tabWidgetsOn(QWidget* page)
     return found;
 }
 
+/// The tabs that show on `page` when every tab widget is at its first tab: the first tab of each widget, and those
+/// nested in it.
+QStringList firstTabsOn(QWidget* page, const QWidget& window)
+{
+    QStringList shown;
+    for (QTabWidget* tabs : tabWidgetsOn(page)) {
+        if (tabs->isVisibleTo(&window) && tabs->count() > 0)
+            shown += QStringList(tabs->tabText(0).remove('&')) + firstTabsOn(tabs->widget(0), window);
+    }
+    return shown;
+}
+
 } // namespace
 
 PanelWindow::PanelWindow(VarnoqueGraph& graph, ActionItem& action, const QString& graphFile)
@@ -87,7 +99,7 @@ void PanelWindow::saveScreenshots(const QString& fileName)
     for (QTabWidget* tabs : panel_->findChildren<QTabWidget*>())
         tabs->setCurrentIndex(0);
     show();
-    draw({});
+    draw(firstTabsOn(panel_, *this));
     drawFurtherTabs(panel_, {}, draw);
 }
 
@@ -101,7 +113,7 @@ void PanelWindow::drawFurtherTabs(QWidget* page, const QStringList& path,
             const QStringList tabPath = path + QStringList(tabs->tabText(tab).remove('&'));
             if (tab > 0) {
                 tabs->setCurrentIndex(tab);
-                draw(tabPath);
+                draw(tabPath + firstTabsOn(tabs->widget(tab), *this));
             }
             drawFurtherTabs(tabs->widget(tab), tabPath, draw);
         }

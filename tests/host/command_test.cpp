@@ -86,10 +86,10 @@ TEST_F(Command, ScreenshotsShowEveryTabNestedOnesIncluded)
                        "<Level initialPath='b'><e path='y'/></Level><Level initialPath='c'/></readJSON></graph>");
     const ProgramResult result = varnoque({"panel", path("g.xml"), "1", "--screenshot", path("p.png")});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.output,
-              (path("p.png") + "\t\n" + path("p-2.png") + "\tStandard Parameters / Level 2\n" + path("p-3.png") +
-               "\tStandard Parameters / Level 3\n" + path("p-4.png") + "\tAdvanced Parameters\n")
-                  .toStdString());
+    EXPECT_EQ(result.output, (path("p.png") + "\tStandard Parameters / Level 1\n" + path("p-2.png") +
+                              "\tStandard Parameters / Level 2\n" + path("p-3.png") +
+                              "\tStandard Parameters / Level 3\n" + path("p-4.png") + "\tAdvanced Parameters\n")
+                                 .toStdString());
     const QImage first(path("p.png"));
     EXPECT_FALSE(first.isNull());
     for (const char* further : {"p-2.png", "p-3.png", "p-4.png"})
