@@ -35,6 +35,13 @@ TEST_F(Command, RunsChainsInOrderWithVariablesAndNamesRelativeToTheGraph)
     EXPECT_EQ(result.output, "a\r\n1\r\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(readFile("graphs/x=y.csv"), result.output);
+
+    // A dry run reads and passes the rows on, and silences standard output too.
+    const ProgramResult dry = runGraph("<graph><readCSV idx='1' fileName='in.csv'/><writeCSV idx='2' from='1' "
+                                       "fileName='-'/></graph>",
+                                       {"--no-output"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.errors;
+    EXPECT_EQ(dry.output, "");
 }
 
 TEST_F(Command, GraphThatCannotBeReadIsRefusedWithItsLine)
