@@ -4,14 +4,16 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-/// What the system said of the last output operation that failed on this thread; 0 when nothing is left to tell.
-thread_local int pendingError = 0;
+/// What the system said of the last output operation that failed; 0 when nothing is left to tell. It is not
+/// thread_local: the sanitizers' leak checker crashes on the thread-local storage of a plug-in loaded at run time.
+std::atomic<int> pendingError = 0;
 
 bool failedWith(Status status)
 {
@@ -105,9 +107,10 @@ std::unique_ptr<MyWriteFile> openOutputFile(const GlobalParameters* globals, con
 
 QString withOutputFailureReason(const QString& message)
 {
-    if (pendingError == 0)
+    const int error = pendingError.exchange(0);
+    if (error == 0)
         return message;
-    const QString reason = QString::fromStdString(std::generic_category().message(std::exchange(pendingError, 0)));
+    const QString reason = QString::fromStdString(std::generic_category().message(error));
     return message.endsWith('\n') ? message + "Reason: " + reason + '\n' : message + "\nReason: " + reason;
 }
 

@@ -9,7 +9,7 @@ enum class OpenMode { Replace, Append };
 std::unique_ptr<MyWriteFile> openOutputFile(const GlobalParameters* globals, const QString& name,
                                             OpenMode mode = OpenMode::Replace);
 
-/// Why the last output operation of this thread failed, as the system puts it ("No such file or directory"), on a
+/// Why the last output operation failed, as the system puts it ("No such file or directory"), on a
 /// line of its own after `message`; `message` alone when the system gave no reason. The reason is told once: it is
 /// forgotten here, and also when a file opens.
 QString withOutputFailureReason(const QString& message);
