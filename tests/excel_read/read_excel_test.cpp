@@ -289,6 +289,8 @@ open('book.xlsx', 'wb').write(damaged))");
 
 TEST_F(ReadExcel, HoldsNoRunOfBlanksInMemory)
 {
+    if (peakMemoryIsBlurred)
+        GTEST_SKIP() << blurredPeakMemory;
     writePackage("small.xlsx", partsWithRows({}));
     python(R"(
 import zipfile

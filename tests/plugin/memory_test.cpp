@@ -1,4 +1,5 @@
 #include "tests/support/action_test.h"
+#include "tests/support/peak_memory.h"
 
 #include <QRegularExpression>
 
@@ -107,9 +108,8 @@ private:
 
 TEST_P(Memory, StaysFlatWhenTheRowsGrowTenfold)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer keeps freed memory for a while: peak memory says nothing of leaks here";
-#endif
+    if (peakMemoryIsBlurred)
+        GTEST_SKIP() << blurredPeakMemory;
     if (GetParam().name == "writeDoc") {
         QFile::copy(sourcePath("examples/data/letter_template.docx"), path("letter.docx"));
         QDir().mkpath(path("out"));

@@ -216,6 +216,8 @@ TEST_F(ReadJSON, ReadsEveryPackaging)
 
 TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
 {
+    if (peakMemoryIsBlurred)
+        GTEST_SKIP() << blurredPeakMemory;
     constexpr int blanks = 0x1000000;
     writeGzipWithBlanks("blank.json.gz", {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""},
                         blanks);

@@ -221,6 +221,8 @@ TEST_F(ReadXML, ReadsEveryPackaging)
 
 TEST_F(ReadXML, HoldsNoRunOfBlanksInMemory)
 {
+    if (peakMemoryIsBlurred)
+        GTEST_SKIP() << blurredPeakMemory;
     constexpr int blanks = 0x1000000;
     writeGzipWithBlanks("blank.xml.gz", {"<r>", "<i", "v", "=", "'1'", "/>", "<i><v>2</v>", "</i>", "</r>", ""},
                         blanks);
