@@ -221,7 +221,9 @@ TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
                         blanks);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "v\n1\n2\n");
 }
