@@ -257,7 +257,7 @@ Status layOutColumnTexts(std::string& metadata)
     if (failed(repackTexts(subheaders, pageSize)))
         return Status::Failed;
 
-    std::string laidOut = metadata.substr(0, headerSize);
+    std::string laidOut;
     std::span<const Subheader> left = subheaders;
     std::uint64_t pages = 0;
     for (; !left.empty(); ++pages) {
@@ -268,8 +268,9 @@ Status layOutColumnTexts(std::string& metadata)
         left = left.subspan(count);
         laidOut += page;
     }
-    storeUnaligned(&laidOut[pageCountPosition], pages);
-    metadata = std::move(laidOut);
+    metadata.resize(headerSize);
+    metadata += laidOut;
+    storeUnaligned(&metadata[pageCountPosition], pages);
     return Status::Ok;
 }
 
