@@ -35,6 +35,14 @@ ZipEntryAttributes attributesFrom(const unz_file_info64& info)
 
 } // namespace
 
+bool ZipEntry::isFile() const
+{
+    using namespace zip_format;
+    const bool unixLink = attributes.versionMadeBy >> systemShift == unixSystem &&
+                          (attributes.external >> unixModeShift & unixTypeMask) == unixLinkType;
+    return !name.ends_with('/') && !name.ends_with('\\') && !unixLink;
+}
+
 bool zipEntryNameEquals(std::string_view storedName, QStringView name)
 {
     return std::equal(storedName.begin(), storedName.end(), name.begin(), name.end(),
@@ -111,6 +119,12 @@ const ZipEntry* ZipReader::locate(QStringView name) const
         return nullptr;
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [name](const ZipEntry& entry) { return zipEntryNameEquals(entry.name, name); });
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+const ZipEntry* ZipReader::firstFile() const
+{
+    const auto found = std::ranges::find_if(entries_, &ZipEntry::isFile);
     return found == entries_.end() ? nullptr : &*found;
 }
 
