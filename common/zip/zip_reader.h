@@ -36,8 +36,9 @@ struct ZipEntry {
     bool isFile() const;
 };
 
-/// Whether a stored name, read as code page 850, is exactly `name`.
-bool zipEntryNameEquals(std::string_view storedName, QStringView name);
+/// Whether the entry's name is exactly `name`. The name is read as UTF-8 where the entry's flag says so, and as code
+/// page 850 otherwise.
+bool zipEntryNameEquals(const ZipEntry& entry, QStringView name);
 
 /// A zip package open for reading, one entry at a time. Nothing is logged.
 class ZipReader {

@@ -234,9 +234,11 @@ def data(v): return b'{"r": [{"v": %d}]}' % v
 with zipfile.ZipFile('folder.zip', 'w') as z:
     z.mkdir('export')
     z.writestr('export/a.json', data(1))
+    z.writestr('données/é.json', data(2))
 rar4.write('folder.rar', rar4.folder(b'export'), rar4.entry(b'export/a.json', data(1)))
 )");
-    const std::pair<QString, std::string> cases[] = {{"folder.zip", "v\n1\n"}, {"folder.rar", "v\n1\n"}};
+    const std::pair<QString, std::string> cases[] = {
+        {"folder.zip", "v\n1\n"}, {"folder.rar", "v\n1\n"}, {"folder.zip@données/é.json", "v\n2\n"}};
     for (const auto& [name, csv] : cases) {
         const RunResult result = run({readJSON("fileName='" + name + "'", {level("r", {"v"})})});
         EXPECT_THAT(result, Succeeded()) << name.toStdString();
