@@ -28,6 +28,13 @@ bool callbackGoesOn(const RarArchive& rar, const void* data, std::size_t length)
                                          static_cast<std::intptr_t>(length)) != RAR_STOP;
 }
 
+/// Folders and links hold no data; every other entry is unpacked, whatever type its attributes claim.
+bool holdsData(archive_entry* entry)
+{
+    const auto type = archive_entry_filetype(entry);
+    return type != AE_IFDIR && type != AE_IFLNK && archive_entry_hardlink(entry) == nullptr;
+}
+
 RarResult unpackEntry(RarArchive& rar)
 {
     la_int64_t delivered = 0;
@@ -107,7 +114,5 @@ int RARProcessFile(RarArchive* archive, int operation, char*, char*)
         return ERAR_SUCCESS;
     if (archive_entry_is_encrypted(archive->entry))
         return ERAR_MISSING_PASSWORD;
-    if (archive_entry_filetype(archive->entry) != AE_IFREG)
-        return ERAR_SUCCESS;
-    return unpackEntry(*archive);
+    return holdsData(archive->entry) ? unpackEntry(*archive) : ERAR_SUCCESS;
 }

@@ -200,6 +200,18 @@ rar4.write('folder.rar', rar4.folder(b'd'), rar4.entry(b'link', b'd/x.json', 0o1
     EXPECT_EQ(content("changed.rar"), std::nullopt);
 }
 
+TEST_F(InputThreads, ARarEntryThatIsNoFolderOrLinkIsUnpackedOrFails)
+{
+    pythonWithSupport(R"(
+import rar4
+for name, mode, method in ('untyped', 0o644, rar4.STORED), ('fifo', 0o10644, rar4.STORED), ('packed', 0o644, rar4.BEST):
+    rar4.write(name + '.rar', rar4.entry(b'a.json', b'{"a": 1}', mode, method=method))
+)");
+    EXPECT_EQ(content("untyped.rar"), R"({"a": 1})");
+    EXPECT_EQ(content("fifo.rar"), R"({"a": 1})");
+    EXPECT_EQ(content("packed.rar"), std::nullopt);
+}
+
 TEST_F(InputThreads, RealFilesReadAsOtherProgramsReadThem)
 {
     SKIP_WITHOUT_CORPUS();
