@@ -1,5 +1,6 @@
 #include "tree_read/format/level_engine.h"
 
+#include "common/markup/characters.h"
 #include "common/text/string_cell.h"
 
 #include <algorithm>
@@ -30,8 +31,27 @@ LevelEngine::LevelEngine(std::vector<CompiledLevel> levels, TagNameForm form) : 
         Level& level = levels_.emplace_back();
         level.firstColumn = columnCount_;
         columnCount_ += compiled.cellCount();
+        level.namesNewChild = findNewChildNames(compiled.fields);
         level.compiled = std::move(compiled);
     }
+}
+
+std::vector<bool> LevelEngine::findNewChildNames(const std::vector<CompiledField>& fields)
+{
+    std::vector<bool> found(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto namesOneChild = [](const CompiledField& field) {
+            const auto& steps = field.path.steps();
+            return !field.tagName && steps.size() == 1 && !steps.front().index;
+        };
+        const auto sameName = [&fields, i](const CompiledField& field) {
+            return markup::isSameName(field.path.steps().front().name, fields[i].path.steps().front().name);
+        };
+        found[i] = namesOneChild(fields[i]) &&
+                   std::none_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(i),
+                                [&](const CompiledField& field) { return namesOneChild(field) && sameName(field); });
+    }
+    return found;
 }
 
 void LevelEngine::start(DomNode element, Cell* cells)
@@ -123,7 +143,23 @@ void LevelEngine::extract(Level& level, DomNode element, Cell* cells)
         level.tagNames.deepReset();
     else
         level.tagNames.reset();
-    for (const CompiledField& field : level.compiled.fields) {
+    // Fields mostly name the children in the order they come in, so each first tries the child after the one that
+    // the field before took. Every child before `next` is then the first of a name that an earlier field has, and
+    // a field with a name of its own finds its first child from `next` on: when that is the one at `next`, it is
+    // also the first of all. At the first miss the row goes on with the search from the start.
+    const std::span children = element.children();
+    std::size_t next = 0;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < level.compiled.fields.size(); ++i) {
+        const CompiledField& field = level.compiled.fields[i];
+        if (inOrder && level.namesNewChild[i]) {
+            if (next < children.size() &&
+                markup::isSameName(children[next].getName().view(), field.path.steps().front().name)) {
+                *cell++ = element.getValueOfChild(field.path, children[next++]).cell();
+                continue;
+            }
+            inOrder = false;
+        }
         *cell++ = field.tagName ? tagNameCell(level, element.getChildNodeByPath(field.path))
                                 : element.getValueByPath(field.path).cell();
     }
