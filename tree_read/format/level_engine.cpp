@@ -4,6 +4,7 @@
 #include "common/text/string_cell.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tree_read {
 namespace {
@@ -23,6 +24,14 @@ void appendCount(std::u16string& text, std::size_t count)
     text += u"] ";
 }
 
+/// isSameName, sooner for the names that are written alike, as they mostly are.
+bool isNamed(DomNode node, std::u16string_view name)
+{
+    const std::u16string_view own = node.getName().view();
+    return (own.size() == name.size() && std::memcmp(own.data(), name.data(), name.size() * sizeof(char16_t)) == 0) ||
+           markup::isSameName(own, name);
+}
+
 } // namespace
 
 LevelEngine::LevelEngine(std::vector<CompiledLevel> levels, TagNameForm form) : form_(form)
@@ -36,9 +45,9 @@ LevelEngine::LevelEngine(std::vector<CompiledLevel> levels, TagNameForm form) : 
     }
 }
 
-std::vector<bool> LevelEngine::findNewChildNames(const std::vector<CompiledField>& fields)
+std::vector<char> LevelEngine::findNewChildNames(const std::vector<CompiledField>& fields)
 {
-    std::vector<bool> found(fields.size());
+    std::vector<char> found(fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto namesOneChild = [](const CompiledField& field) {
             const auto& steps = field.path.steps();
@@ -153,8 +162,8 @@ void LevelEngine::extract(Level& level, DomNode element, Cell* cells)
     for (std::size_t i = 0; i < level.compiled.fields.size(); ++i) {
         const CompiledField& field = level.compiled.fields[i];
         if (inOrder && level.namesNewChild[i]) {
-            if (next < children.size() &&
-                markup::isSameName(children[next].getName().view(), field.path.steps().front().name)) {
+            const std::u16string_view name = field.path.steps().front().name;
+            if (next < children.size() && isNamed(children[next], name)) {
                 *cell++ = element.getValueOfChild(field.path, children[next++]).cell();
                 continue;
             }

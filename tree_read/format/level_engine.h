@@ -59,11 +59,11 @@ private:
         std::size_t nextIndex = 0;
         RowBuffer tagNames{0x1000};
         /// For each field: whether it names one child, in a name that no field before it has in any case.
-        std::vector<bool> namesNewChild;
+        std::vector<char> namesNewChild;
     };
 
     void extract(Level& level, DomNode element, Cell* cells);
-    static std::vector<bool> findNewChildNames(const std::vector<CompiledField>& fields);
+    static std::vector<char> findNewChildNames(const std::vector<CompiledField>& fields);
     Cell tagNameCell(Level& level, DomNode element);
     void describeSummary(DomNode element);
     void describeSequence(DomNode element);
