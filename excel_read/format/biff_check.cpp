@@ -155,16 +155,32 @@ private:
 };
 
 /// The bytes that FreeXL reads of a record that holds a number; 0 for all other records.
-std::size_t sizeOfNumberRecord(RecordType type)
+constexpr std::size_t sizeOfNumberRecord(RecordType type)
 {
-    constexpr std::pair<RecordType, std::size_t> sizes[] = {
-        {RecordType::LabelSst, 10}, {RecordType::Number, 14},  {RecordType::Rk, 10},     {RecordType::BoolErr, 7},
-        {RecordType::Integer2, 9},  {RecordType::Number2, 15}, {RecordType::BoolErr2, 8}};
-    for (const auto& [candidate, size] : sizes) {
-        if (candidate == type)
-            return size;
+    switch (type) {
+    case RecordType::LabelSst:
+    case RecordType::Rk:
+        return 10;
+    case RecordType::Number:
+        return 14;
+    case RecordType::BoolErr:
+        return 7;
+    case RecordType::Integer2:
+        return 9;
+    case RecordType::Number2:
+        return 15;
+    case RecordType::BoolErr2:
+        return 8;
+    default:
+        return 0;
     }
-    return 0;
+}
+
+/// A cell of a number or a shared string, which has nothing but fixed fields.
+constexpr bool isPlainNumberCell(RecordType type)
+{
+    return type == RecordType::Number || type == RecordType::Rk || type == RecordType::LabelSst ||
+           type == RecordType::Number2 || type == RecordType::Integer2;
 }
 
 /// Gathers, as the walk passes their records, the results of formulas and the error values of the cells.
@@ -185,6 +201,9 @@ public:
         textPending_ = false;
         owedCharacters_ = 0;
     }
+
+    /// Stands for take() with a record of which nothing is taken: it ends a text that was going on.
+    void passOver() { owedCharacters_ = 0; }
 
     /// Takes what it needs from a copy of the record, before the check takes from the record.
     void take(RecordType type, Fields record)
@@ -380,6 +399,15 @@ private:
             const RecordType type = nextRecord();
             if (stream_.overran() || record_.left() > maxRecordBytes)
                 return false;
+            if (isPlainNumberCell(type)) [[likely]] {
+                // Most records of a sheet: FreeXL reads their fixed fields, and the collector wants none of them.
+                if (record_.left() < sizeOfNumberRecord(type))
+                    return false;
+                collector_.passOver();
+                hasCells_ = true;
+                inStringTable_ = false;
+                continue;
+            }
             collector_.take(type, record_);
             if (!takeRecord(type) || record_.overran())
                 return false;

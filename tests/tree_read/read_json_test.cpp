@@ -95,6 +95,25 @@ TEST_F(ReadJSON, ListsTheNamesOfChildren)
     EXPECT_EQ(run({readJSON("fileName='in.json'", {levels})}).csv(), "names,x,none\na b[2] c,,\nx,\"\",\n");
 }
 
+TEST_F(ReadJSON, TakesTheFirstChildOfEachNameInAnyOrder)
+{
+    // Each row tries the children in the order of the fields first; every other order must give the same cells.
+    writeFile("in.json", R"({"r": [
+        {"a": 1, "b": 2, "c": 3},
+        {"c": 3, "a": 1, "b": 2},
+        {"x": 0, "a": 1, "B": 2, "c": 3},
+        {"a": 1, "b": 2, "b": 9, "c": 3},
+        {"A": 1, "a": 9, "b": 2, "c": 3},
+        {"a": 1, "c": 3, "b": 2},
+        {"a": 1, "b": 2, "A": 9, "c": 3},
+        {"a": 1, "c": 3}]})");
+    const QStringList fields = {"a", "B", "again=A", "b/x", "c", "b?"};
+    std::string expected = "a,B,again,b/x,c,b?\n";
+    for (int row = 0; row < 7; ++row)
+        expected += "1,2,1,,3,1\n";
+    EXPECT_EQ(run({readJSON("fileName='in.json'", {level("r", fields)})}).csv(), expected + "1,,1,,3,0\n");
+}
+
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
 {
     const QString levels = level("", {"a", "b"});
