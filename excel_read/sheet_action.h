@@ -1,5 +1,6 @@
 #pragma once
 
+#include "excel_read/format/file_problem.h"
 #include "excel_read/format/sheet_table.h"
 #include "excel_read/workbook_action.h"
 
@@ -47,6 +48,10 @@ protected:
     virtual Status openSheet() = 0;
     /// The column that a field of the column range stands for; A is 1.
     virtual int columnOf(const QString& field) const;
+    /// After openWorkbook failed: why, for a second line of the message; empty when the file is missing.
+    virtual QString whyUnreadable() const = 0;
+    /// What a user can do about each problem that a file can have; `isPackageReader` for readExcel.
+    static QString describeProblem(excel_read::FileProblem problem, bool isPackageReader, int freexlStatus = 0);
 
     /// With SheetMode::ByNumber; 0 for a text that is no number.
     int wantedSheetNumber() const { return expandString(sheetIdx).toInt(); }

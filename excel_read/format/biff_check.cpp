@@ -335,6 +335,8 @@ public:
     {
     }
 
+    bool isEncrypted() const { return isEncrypted_; }
+
     /// BIFF2 to BIFF4: a single sheet, and no container around it.
     bool isSoundSheet()
     {
@@ -395,6 +397,7 @@ private:
     {
         switch (type) {
         case RecordType::FilePass:
+            isEncrypted_ = true;
             return false;
         case RecordType::Dimensions:
         case RecordType::Dimensions2: // with no content, this is the padding that FreeXL takes for the end
@@ -453,6 +456,7 @@ private:
     Fields stream_;
     Fields record_{std::string_view()};
     bool isBiff8_ = false;
+    bool isEncrypted_ = false;
     int cellFormats_ = 0;
     std::multiset<std::size_t> sheetOffsets_; ///< of the sheets that were announced and have not come yet
     std::vector<std::size_t> boundSheets_;    ///< the offsets of all sheets, in the order of their announcement
@@ -466,18 +470,23 @@ private:
 
 } // namespace
 
-bool isSafeForFreeXL(std::string_view file, CachedResults* results)
+BiffVerdict checkForFreeXL(std::string_view file, CachedResults* results)
 {
-    bool isSafe = false;
-    if (!isCompoundFile(file)) {
-        isSafe = RecordCheck(file, results).isSoundSheet();
-    } else {
-        const std::optional<std::string> stream = workbookStreamOf(file);
-        isSafe = stream && RecordCheck(*stream, results).isSoundWorkbook();
-    }
+    BiffVerdict verdict = BiffVerdict::Unsafe;
+    const auto judge = [&](std::string_view stream, bool isWorkbook) {
+        RecordCheck check(stream, results);
+        if (isWorkbook ? check.isSoundWorkbook() : check.isSoundSheet())
+            verdict = BiffVerdict::Safe;
+        else if (check.isEncrypted())
+            verdict = BiffVerdict::Encrypted;
+    };
+    if (!isCompoundFile(file))
+        judge(file, false);
+    else if (const std::optional<std::string> stream = workbookStreamOf(file))
+        judge(*stream, true);
     if (results)
         results->finish();
-    return isSafe;
+    return verdict;
 }
 
 } // namespace excel_read

@@ -114,13 +114,33 @@ TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
         {"a loop of sectors", "\x02\0\0\0\x03\0\0\0\x04\0\0\0"s, "\x02\0\0\0\x01\0\0\0\x04\0\0\0"s},
         {"an overlong stream name", "\x12\0\x02\x01"s, "\xFF\xFF\x02\x01"s},
     };
+    const std::string damaged = " does not exists\nReason: it is damaged, or laid out in a way that FreeXL cannot";
     for (const auto& c : cases) {
         writeFile("book.xls", std::string(sound).replace(sound.rfind(c.before), c.after.size(), c.after));
-        EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << c.what;
+        const std::string reason = c.what == "encryption" ? " does not exists\nReason: it is encrypted" : damaged;
+        EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + reason)) << c.what;
     }
 
     writeXls("book.xls", "book.add_sheet('Data').write(0, 0, 'Ж' * 30000)");
-    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << "a string over three records";
+    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + damaged))
+        << "a string over three records";
+}
+
+TEST_F(ReadExcelOld, SaysWhyItCannotReadAFile)
+{
+    writeWorkbook("book.xlsx", {{"Data", "n"}});
+    writeFile("text.xls", "id;name\n");
+    writeFile("empty.xls", "");
+    const std::pair<QString, std::string> cases[] = {
+        {"book.xlsx", "it is a zip package, as .xlsx workbooks are: readExcel reads those."},
+        {"text.xls", "it is no .xls workbook."},
+        {"empty.xls", "it is empty."},
+    };
+    for (const auto& [file, reason] : cases) {
+        EXPECT_THAT(run({"<readExcelOld fileName='" + file + "'/>"}),
+                    FailedWith("Error: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
+    }
+    EXPECT_THAT(run({"<readExcelOld fileName='gone.xls'/>"}).log, testing::Not(testing::HasSubstr("Reason")));
 }
 
 } // namespace
