@@ -3,8 +3,12 @@
 #include "common/actions/plugin_action.h"
 #include "office/format/template_copy.h"
 
+/// Which of the three Office writers reports: each has always worded some messages in its own way.
+enum class OfficeWriter { Report, Doc, DocTable };
+
 /// The messages of the three Office writers about their template and their output.
 struct CopyMessages {
+    OfficeWriter writer;
     QString outputKind; ///< "Report" or "Ouput", as the messages have always said
     QString lead;       ///< what each message starts with
     bool stopsRun = true;

@@ -24,7 +24,7 @@ const ActionInfo actionInfo{
     .group = ActionGroup::Output,
 };
 
-const CopyMessages copyMessages{.outputKind = "Ouput", .lead = "\n"};
+const CopyMessages copyMessages{.writer = OfficeWriter::Doc, .outputKind = "Ouput", .lead = "\n"};
 
 /// How many bytes of a picture are read at a time.
 constexpr qint64 pictureBlockBytes = 1 << 20;

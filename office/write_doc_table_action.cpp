@@ -22,7 +22,8 @@ const ActionInfo actionInfo{
 };
 
 // Unlike the other Office writers, this one lets the rest of the graph go on after a failure.
-const CopyMessages copyMessages{.outputKind = "Report", .lead = "", .stopsRun = false};
+const CopyMessages copyMessages{
+    .writer = OfficeWriter::DocTable, .outputKind = "Report", .lead = "", .stopsRun = false};
 
 TableMarker markerNamed(const QString& name)
 {
@@ -204,6 +205,7 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     }
     const PartSink sink = [&copy](std::string_view bytes) { return copy.write(bytes); };
     bool stopped = false;
+    std::vector<bool> found(markerTexts.size());
 
     for (const ZipEntry& entry : copy.entries()) {
         const bool isDocument = entry.name == "word/document.xml";
@@ -224,6 +226,7 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
                         stopped = true;
                         return MarkerUse{.kind = MarkerUse::Kind::Stop};
                     }
+                    found[static_cast<std::size_t>(marker)] = true;
                     return tableMarkerUse(*text, position, used[static_cast<std::size_t>(marker)].size(), resume,
                                           tables[static_cast<std::size_t>(marker)]);
                 },
@@ -244,7 +247,18 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
         if (failed(written) || failed(copy.closeEntry()))
             return failure();
     }
-    return failed(copy.finish()) ? failure() : Status::Ok;
+    if (failed(copy.finish()))
+        return failure();
+    // A marker that Word has split over several runs is not found either, and its table would be lost unseen.
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!used[i].empty() && !found[i])
+            warn(QString("WARNING: the marker '%1' of input pin %2 is not in the template file %3: its table is left "
+                         "out.\n")
+                     .arg(QString::fromStdString(used[i]))
+                     .arg(i)
+                     .arg(templateName));
+    }
+    return Status::Ok;
 }
 
 void ActionWriteDocTable::reportError(const QString& message)

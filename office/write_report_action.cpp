@@ -29,7 +29,7 @@ const ActionInfo actionInfo{
     .group = ActionGroup::Output,
 };
 
-const CopyMessages copyMessages{.outputKind = "Report", .lead = "\n"};
+const CopyMessages copyMessages{.writer = OfficeWriter::Report, .outputKind = "Report", .lead = "\n"};
 
 /// The text "ok" as a string cell.
 constexpr Byte okCell[] = {0x83, 'o', 0, 'k', 0};
@@ -229,6 +229,7 @@ Status ActionWriteReport::startRun()
         return Status::Failed;
     }
     currentPin_ = 0;
+    notNumberColumns_.clear();
     pinFirstRow_.assign(static_cast<std::size_t>(inputPinCount()), true);
     return Status::Ok;
 }
@@ -301,10 +302,26 @@ Status ActionWriteReport::takeRow(int pin, const OneRow& row)
             const std::string_view text = utf16ToUtf8(row.col(tag.columnIndex[index], number), scratch_);
             const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
             const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-            tag.values[index].push_back(first == text.npos ? std::string_view() : text.substr(first, last - first + 1));
+            const std::string_view value =
+                first == text.npos ? std::string_view() : text.substr(first, last - first + 1);
+            if (tag.numeric[index] && !value.empty() && !isWholeNumber(value))
+                warnNotNumber(pin, tag.column[index], value);
+            tag.values[index].push_back(value);
         }
     }
     return Status::Ok;
+}
+
+/// Once per column: a chart would read "2024-01-31" as 2024, or "12%" as 12, so such a value is written as 0.
+void ActionWriteReport::warnNotNumber(int pin, const QString& column, std::string_view value)
+{
+    if (!notNumberColumns_.insert({pin, column}).second)
+        return;
+    warn(QString("\nWARNING: column '%1' on input pin %2 holds values that are not numbers, such as '%3': the chart "
+                 "shows them as 0.\n")
+             .arg(column)
+             .arg(pin)
+             .arg(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()))));
 }
 
 Status ActionWriteReport::writeReport()

@@ -3,6 +3,8 @@
 #include "common/actions/plugin_action.h"
 #include "office/format/chart_tags.h"
 
+#include <set>
+
 /// writeReport: puts the columns of its input pins into the tagged charts of an Excel, PowerPoint or Word template,
 /// and publishes one status row.
 class ActionWriteReport final : public PluginAction {
@@ -36,10 +38,13 @@ private:
 
     bool pinUsed(int pin) const;
     Status takeRow(int pin, const OneRow& row);
+    void warnNotNumber(int pin, const QString& column, std::string_view value);
     Status writeReport();
     RowResult publishStatus();
 
     int currentPin_ = 0;
     std::vector<bool> pinFirstRow_;
+    /// Pin and name of each column already reported for values that are not numbers.
+    std::set<std::pair<int, QString>> notNumberColumns_;
     std::string scratch_;
 };

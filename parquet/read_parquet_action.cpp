@@ -36,6 +36,7 @@ struct ActionReadParquet::Run {
     std::optional<ReferenceColumns> reference;
     OwnedCell fileNameCell;
     QSet<QString> warnedColumns;
+    QSet<QString> undecodedColumns; ///< warned of
 };
 
 ActionReadParquet::ActionReadParquet(const XMLNode& node, GlobalParameters* globals)
@@ -172,6 +173,7 @@ OpenResult ActionReadParquet::openFile()
         return result;
     if (failed(checkColumns()))
         return OpenResult::Stopped;
+    warnOfUndecodedColumns();
     if (outputFilenames)
         writeFileNameCell();
     return OpenResult::Opened;
@@ -185,9 +187,18 @@ OpenResult ActionReadParquet::readFirstRow()
         stopWithError(QString("Error: The Parquet file '%1' has %2").arg(currentFileName(), reason));
         return OpenResult::Stopped;
     }
-    if (result == ReadResult::Unreadable)
-        warn(QString("Warning: cannot open Parquet file '%1' for read\nReason: %2\n").arg(currentFileName(), reason));
-    return result == ReadResult::Row ? OpenResult::Opened : OpenResult::Skipped;
+    if (result != ReadResult::Unreadable)
+        return result == ReadResult::Row ? OpenResult::Opened : OpenResult::Skipped;
+
+    // Like a missing file: whoever asks for the run to stop without one does not want it to go on without its rows.
+    const QString problem =
+        QString("cannot open Parquet file '%1' for read\nReason: %2\n").arg(currentFileName(), reason);
+    if (abortIfMissing) {
+        stopWithError("Error: " + problem);
+        return OpenResult::Stopped;
+    }
+    warn("Warning: " + problem);
+    return OpenResult::Skipped;
 }
 
 Status ActionReadParquet::checkColumns()
@@ -198,6 +209,18 @@ Status ActionReadParquet::checkColumns()
     const auto mismatch =
         run_->reference->mismatch(columns.names, columns.metaData, currentFileName(), "Parquet", "ReadParquet");
     return mismatch ? fail(*mismatch) : Status::Ok;
+}
+
+void ActionReadParquet::warnOfUndecodedColumns()
+{
+    for (const auto& [column, type] : run_->reader->undecodedColumns()) {
+        if (run_->undecodedColumns.contains(column))
+            continue;
+        run_->undecodedColumns.insert(column);
+        warn(QString("Warning: The column '%1' of the Parquet file '%2' holds %3: they are passed on as they are "
+                     "stored, %4.")
+                 .arg(column, currentFileName(), QString::fromStdString(type.type), QString::fromStdString(type.form)));
+    }
 }
 
 void ActionReadParquet::writeFileNameCell()

@@ -41,6 +41,7 @@ private:
     OpenResult openFile();
     OpenResult readFirstRow();
     Status checkColumns();
+    void warnOfUndecodedColumns();
     void writeFileNameCell();
     RowResult publishFileRow();
     void closeFile();

@@ -18,6 +18,8 @@ constexpr double savedFormVersion = 2.08;
 constexpr int defaultPageSize = 64;
 constexpr int defaultRowGroupSize = 50;
 constexpr int defaultSegmentSize = 100;
+/// A smaller size would end a file after every row.
+constexpr int smallestSegmentSize = 1;
 
 constexpr std::int64_t kilobyte = 1024;
 constexpr std::int64_t megabyte = 1024 * kilobyte;
@@ -129,7 +131,7 @@ ColumnKind ActionWriteParquet::storageMetaType(const OneRow& row, int column) co
 std::unique_ptr<ParquetOutput> ActionWriteParquet::makeOutput(const OneRow& row, OutputSettings settings)
 {
     if (split == Split::BySize)
-        return makeNumberedFiles(*this, std::move(settings), segmentSize * megabyte);
+        return makeNumberedFiles(*this, std::move(settings), std::max(segmentSize, smallestSegmentSize) * megabyte);
     if (split == Split::ByValue)
         return splitByValue(row, std::move(settings));
     return makeSingleFile(*this, std::move(settings));

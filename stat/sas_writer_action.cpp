@@ -1,5 +1,7 @@
 #include "stat/sas_writer_action.h"
 
+#include <QFileInfo>
+
 #include <unordered_map>
 
 namespace {
@@ -7,6 +9,15 @@ namespace {
 constexpr double oldestDocumentVersion = 2.08;
 /// The limit of ColumnNameMode::RefuseLongName, also for transport files, which keep less.
 constexpr std::size_t maxUncutNameBytes = 32;
+
+const QString temporarySuffix = QStringLiteral("_TMP");
+
+/// A device is written in place, and a write-protected file must fail to open.
+bool canBeReplacedByRenaming(const QString& path)
+{
+    const QFileInfo file(path);
+    return !file.exists() || (file.isFile() && file.isWritable());
+}
 
 /// Blanks at the end of a name are mere padding to SAS.
 std::string_view withoutPadding(std::string_view name)
@@ -83,9 +94,10 @@ Status SasWriterAction::writeRow(const OneRow& row)
 
 Status SasWriterAction::finishOutput()
 {
-    if (output_ && failed(output_->writer->finish()))
+    if (output_ && (failed(output_->writer->finish()) || (replacement_ && failed(replacement_->commit()))))
         return failOnWrite();
     output_.reset();
+    replacement_.reset();
     return Status::Ok;
 }
 
@@ -98,6 +110,7 @@ void SasWriterAction::releaseOutput()
 Status SasWriterAction::failOnWrite()
 {
     output_.reset();
+    replacement_.reset();
     handleFailedWrite();
     return Status::Failed;
 }
@@ -107,9 +120,14 @@ std::unique_ptr<MyWriteFile> SasWriterAction::openFile(OpenMode mode)
     const QString path = outputPath();
     if (createDir)
         createParentDirectory(path);
-    std::unique_ptr<MyWriteFile> file = openOutputFile(globals(), path, mode);
-    if (!file)
+    replacement_.reset();
+    if (mode == OpenMode::Replace && canBeReplacedByRenaming(path))
+        replacement_.emplace(path, temporarySuffix);
+    std::unique_ptr<MyWriteFile> file = openOutputFile(globals(), replacement_ ? replacement_->name() : path, mode);
+    if (!file) {
+        replacement_.reset();
         stopWithError(QString("ERROR while opening %1 file '%2' for write?").arg(format_.name, path));
+    }
     return file;
 }
 

@@ -4,6 +4,7 @@
 #include "common/actions/warning_cap.h"
 #include "common/actions/writer_action.h"
 #include "common/output/output_file.h"
+#include "common/output/temporary_output.h"
 #include "stat/format/sas/table_writer.h"
 #include "stat/format/sas/text_fields.h"
 #include "stat/string_col_def.h"
@@ -28,7 +29,8 @@ struct SasFileFormat {
 };
 
 /// What writeSAS and writeSASXPT share: most parameters, the way from columns to variables, the run of a table writer,
-/// and the observed-length pass. A run that fails or is stopped leaves a complete file of the rows written until then.
+/// and the observed-length pass. A run that fails or is stopped leaves a complete file of the rows written until then,
+/// except after a failed write: a new file is written under a temporary name, so that the previous one then stays.
 class SasWriterAction : public WriterAction {
 public:
     QString fileName;
@@ -73,8 +75,9 @@ protected:
     void exchangeSharedParameters(ParameterExchange& exchange);
 
     QString outputPath() const { return expandFile(fileName); }
-    /// Null after an error.
+    /// Null after an error. With OpenMode::Replace the file has a temporary name until the output is finished.
     std::unique_ptr<MyWriteFile> openFile(OpenMode mode);
+    bool writesUnderTemporaryName() const { return replacement_.has_value(); }
     sas::TooWideHandler tooWideHandler();
 
 private:
@@ -112,6 +115,7 @@ private:
     void measure(const OneRow& row);
 
     const SasFileFormat& format_;
+    std::optional<TemporaryOutput> replacement_; ///< before output_, which must close the file before it is removed
     std::optional<Output> output_;
     std::optional<Measurement> measurement_;
 };

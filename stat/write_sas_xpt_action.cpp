@@ -91,10 +91,10 @@ sas::ValueKind ActionWriteSASXPT::kindOf(const OneRow& row, int column) const
 std::unique_ptr<sas::TableWriter> ActionWriteSASXPT::createWriter(sas::Variables variables)
 {
     const bool replaces = openMode == OpenMode::Replace;
-    writesInPlace_ = !replaces || !globals() || !globals()->isInput(outputPath());
     std::unique_ptr<MyWriteFile> file = openFile(replaces ? OpenMode::Replace : OpenMode::Append);
     if (!file)
         return nullptr;
+    writesInPlace_ = !writesUnderTemporaryName() && (!replaces || !globals() || !globals()->isInput(outputPath()));
     memberStart_ = file->tell();
     sas::XptConversions conversions{.encoding = encoding, .dates = readingOf(dates), .dateTimes = readingOf(dateTimes)};
     return std::make_unique<sas::XptWriter>(std::move(file), describeMember(std::move(variables)),

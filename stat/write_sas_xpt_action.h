@@ -47,6 +47,6 @@ private:
 
     /// Where this run's member starts in the file.
     std::int64_t memberStart_ = 0;
-    /// Not when the run also reads the file: the new one is then written beside it.
+    /// When appending. A new file is written beside the one that it replaces.
     bool writesInPlace_ = true;
 };

@@ -115,6 +115,8 @@ void ActionReadJSON::prepareSource(CompressedFileReader* reader)
 
 Status ActionReadJSON::positionSource()
 {
+    elementRead_ = false;
+    singleValueReported_ = false;
     if (oneJSONPerRow)
         return Status::Ok;
     const QString path = expandString(levels.front().initialPath);
@@ -125,9 +127,30 @@ Status ActionReadJSON::positionSource()
         return Status::Failed;
     if (error.code != ParseCode::Ok && failed(reportStructureError(error)))
         return Status::Failed;
-    MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + path + "' inside file '" + sourceName() + "'\n");
-    raiseWarningFlag();
+    warnPathNotFound(path);
     return Status::Failed;
+}
+
+void ActionReadJSON::warnPathNotFound(const QString& path, const QString& cause)
+{
+    MainUI::addLog(LogLevel::Info,
+                   "Warning: can't find path '" + path + "' inside file '" + sourceName() + "'\n" + cause);
+    raiseWarningFlag();
+}
+
+void ActionReadJSON::warnSingleValue()
+{
+    const QString path = expandString(levels.front().initialPath);
+    if (oneJSONPerRow) {
+        if (std::exchange(singleValueReported_, true))
+            return;
+        warnPathNotFound(path, QString("Line %1 is a single value, not an object or an array: such lines give no "
+                                       "row.\n")
+                                   .arg(tokenizer_.line()));
+    } else {
+        warnPathNotFound(path, path.isEmpty() ? "The document is a single value, not an object or an array.\n"
+                                              : "The path leads to a single value, not to an object or an array.\n");
+    }
 }
 
 TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
@@ -139,11 +162,14 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
     switch (error.code) {
     case ParseCode::Ok:
         ++structureCount_;
+        elementRead_ = true;
         return Read::Element;
     case ParseCode::NoTagFound:
         // The data may end between two elements while the document is still open.
         if (tokenizer_.isCutShort())
             static_cast<void>(reportStructureError(tokenizer_.errorHere(ParseCode::UnclosedElement)));
+        else if (!elementRead_ && builder_.foundOnlyText())
+            warnSingleValue();
         return Read::EndOfDocument;
     case ParseCode::NoData: // an empty document
         return Read::EndOfDocument;
@@ -172,8 +198,11 @@ TreeReaderAction::Read ActionReadJSON::readLine(DomNode& element)
             ++structureCount_;
             return Read::Element;
         }
-        if (error.code == ParseCode::NoTagFound)
+        if (error.code == ParseCode::NoTagFound) {
+            if (builder_.foundOnlyText())
+                warnSingleValue();
             continue;
+        }
         if (error.code == ParseCode::NoData)
             return Read::EndOfDocument;
         if (failed(reportStructureError(error)))

@@ -39,6 +39,12 @@ private:
 
     /// Fails without ignoreErrors; otherwise warns (up to a cap) and answers Ok.
     Status reportStructureError(const TokenizerError& error);
+    void warnPathNotFound(const QString& path, const QString& cause = {});
+    /// A number, a text, true, false or null where the level's elements should be, which gives no row.
+    void warnSingleValue();
+
+    bool elementRead_ = false;         ///< in the current document
+    bool singleValueReported_ = false; ///< in the current source
 
     tree_read::FileInput fileInput_;
     JSONTokenizer tokenizer_;

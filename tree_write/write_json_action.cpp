@@ -74,8 +74,7 @@ double ActionWriteJSON::oldestVersion() const
 
 std::unique_ptr<Syntax> ActionWriteJSON::makeSyntax(const OneRow&, OutputBuffer& out, ValueOptions values)
 {
-    const JSONOptions options{specialBool, replaceLF ? LineFeeds::Escaped : LineFeeds::Kept};
-    return std::make_unique<JSONSyntax>(out, std::move(values), options);
+    return std::make_unique<JSONSyntax>(out, std::move(values), JSONOptions{.specialBool = specialBool});
 }
 
 QString ActionWriteJSON::documentName() const

@@ -7,6 +7,7 @@
 class ActionWriteJSON final : public TreeWriterAction {
 public:
     bool specialBool = true;
+    /// Kept for the graphs that set it: line feeds are always written as \n, since JSON allows them raw nowhere.
     bool replaceLF = false;
     bool splitFile = false;
     bool advancedNaming = false;

@@ -60,8 +60,24 @@ void CharBuffer::refill(const char16_t* keep, EncodingAdapter& source)
     std::fill_n(text_.get() + size, padding, u'\0');
 }
 
+void CharBuffer::drop(const char16_t* from, const char16_t* to)
+{
+    if (counted_ >= to) {
+        counted_ -= to - from;
+    } else {
+        countLinesUpTo(to);
+        counted_ = from;
+    }
+    char16_t* const place = text_.get() + (from - begin_);
+    std::char_traits<char16_t>::move(place, to, end_ - to);
+    end_ -= to - from;
+    std::fill_n(text_.get() + (end_ - begin_), padding, u'\0');
+}
+
 void CharBuffer::moveToFront(const char16_t* keep, std::size_t neededUnits)
 {
+    // Lines may have been counted beyond `keep`, where text was dropped.
+    const std::size_t countedOffset = counted_ - keep;
     const std::size_t kept = end_ - keep;
     if (text_ && neededUnits <= capacity_) {
         std::char_traits<char16_t>::move(text_.get(), keep, kept);
@@ -75,7 +91,8 @@ void CharBuffer::moveToFront(const char16_t* keep, std::size_t neededUnits)
         text_ = std::move(larger);
         capacity_ = capacity;
     }
-    begin_ = counted_ = text_.get();
+    begin_ = text_.get();
+    counted_ = begin_ + countedOffset;
     end_ = begin_ + kept;
 }
 

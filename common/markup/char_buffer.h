@@ -32,6 +32,9 @@ public:
 
     /// Drops the text before `keep`, moves the rest to begin() and reads on.
     void refill(const char16_t* keep, EncodingAdapter& source);
+    /// Takes out the text from `from` to `to`, which no token keeps, and moves what follows it to `from`. Lines are
+    /// counted as though it were still there.
+    void drop(const char16_t* from, const char16_t* to);
 
     /// Room for decoded text, as large as the buffer.
     char16_t* scratch() { return scratch_.get(); }

@@ -253,6 +253,10 @@ void JSONTokenizer::scanNonFiniteNumber()
 
 void JSONTokenizer::skipBlanksInDocument()
 {
+    const char16_t* const start = cursor_;
     while (isBlank(*cursor_) && *cursor_ != documentEnd_)
         ++cursor_;
+    // No token keeps them: where they run on beyond the buffer, one is enough to be scanned again.
+    if (*cursor_ == u'\0' && cursor_ == bufferEnd() && cursor_ != start) [[unlikely]]
+        dropOnRefill(start + 1, cursor_);
 }

@@ -49,6 +49,7 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
     arena_.startOver();
     stacks_.clear();
     topElement_ = nullptr;
+    foundOnlyText_ = false;
     open(new (arena_.allocate<DomNode::Data>()) DomNode::Data);
     const DomNode root(stacks_.open.front().node);
 
@@ -61,6 +62,7 @@ DomNode SubtreeBuilder::buildRoot(XMLJSONTokenizer& tokenizer, Extent extent)
         closeInnermost();
 
     if (root.nChildNode() == 0) {
+        foundOnlyText_ = root.nText() > 0;
         code_ = code_ == ParseCode::Ok ? ParseCode::NoTagFound : code_;
         return {};
     }
@@ -99,13 +101,34 @@ void SubtreeBuilder::addLeaf(const XMLJSONTokenizer& tokenizer)
 {
     const std::u16string_view text = tokenizer.tokenText();
     if (tokenizer.lastToken() == TokenCodeText) {
-        if (!skipBlankTexts_ || !tokenizer.isBlankOnly())
-            stacks_.texts.push_back(arena_.copyText(trimTexts ? trimBlanks(text) : text));
+        addText(tokenizer);
     } else if (tokenizer.lastToken() == TokenCodeClear) {
         if (!skipClearSections_)
             stacks_.clearSections.push_back({arena_.copyText(text), tokenizer.clearMarkers()});
     } else if (!skipProcessingInstructions) {
         addChild(tokenizer)->processingInstruction = true;
+    }
+}
+
+/// A long run of blanks comes in pieces, which make one text. Being blank, they matter only where texts are not
+/// trimmed.
+void SubtreeBuilder::addText(const XMLJSONTokenizer& tokenizer)
+{
+    const std::u16string_view text = tokenizer.tokenText();
+    const bool blankOnly = tokenizer.isBlankOnly();
+    if (blankOnly && tokenizer.textGoesOn()) [[unlikely]] {
+        if (!trimTexts)
+            stacks_.pieces.append(text);
+        return;
+    }
+    const bool kept = !skipBlankTexts_ || !blankOnly;
+    if (!stacks_.pieces.empty()) [[unlikely]] {
+        stacks_.pieces.append(text);
+        if (kept)
+            stacks_.texts.push_back(arena_.copyText(stacks_.pieces));
+        stacks_.pieces.clear();
+    } else if (kept) {
+        stacks_.texts.push_back(arena_.copyText(trimTexts ? trimBlanks(text) : text));
     }
 }
 
@@ -179,4 +202,5 @@ void SubtreeBuilder::WorkStacks::clear()
     children.clear();
     texts.clear();
     clearSections.clear();
+    pieces.clear();
 }

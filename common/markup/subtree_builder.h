@@ -2,6 +2,7 @@
 
 #include "common/markup/node_arena.h"
 
+#include <string>
 #include <vector>
 
 /// Builds one element of a token stream at a time into a tree, in memory that the next build uses again.
@@ -36,6 +37,9 @@ public:
     /// Builds everything up to the end of the data below a nameless root, and answers with that root, whatever it
     /// holds.
     DomNode readJSONEntry(XMLJSONTokenizer& tokenizer, TokenizerError* error = nullptr);
+    /// Whether the last build, answered with NoTagFound, met a text at its top: a JSON text that is a single value,
+    /// or an element that holds only text.
+    bool foundOnlyText() const { return foundOnlyText_; }
 
 private:
     enum class Extent { OneElement, AllData };
@@ -53,6 +57,7 @@ private:
         std::vector<DomNode> children;
         std::vector<DomText> texts;
         std::vector<DomClearSection> clearSections;
+        std::u16string pieces; ///< of a text that the tokenizer gives in pieces
 
         void clear();
     };
@@ -61,6 +66,7 @@ private:
     DomNode buildRoot(XMLJSONTokenizer& tokenizer, Extent extent);
     void readContent(XMLJSONTokenizer& tokenizer, Extent extent);
     void addLeaf(const XMLJSONTokenizer& tokenizer);
+    void addText(const XMLJSONTokenizer& tokenizer);
     DomNode::Data* addChild(const XMLJSONTokenizer& tokenizer);
     std::span<const DomAttribute> copyAttributes(std::span<const TokenAttribute> attributes);
     void open(DomNode::Data* node);
@@ -79,4 +85,5 @@ private:
     ParseCode code_ = ParseCode::Ok;
     WorkStacks stacks_;
     DomNode::Data* topElement_ = nullptr; ///< the first element that the root holds
+    bool foundOnlyText_ = false;
 };

@@ -26,6 +26,8 @@ void XMLJSONTokenizer::reset()
     cursor_ = buffer_.begin();
     text_ = {};
     attributes_.clear();
+    unkept_ = {};
+    textGoesOn_ = false;
     pendingEnd_ = false;
     lastToken_ = TokenCodeNone;
     errorCode_ = ParseCode::Ok;
@@ -78,6 +80,9 @@ Status XMLJSONTokenizer::restartToken()
 {
     errorCode_ = ParseCode::Ok;
     pendingEnd_ = false;
+    const auto [unkeptStart, unkeptEnd] = std::exchange(unkept_, {});
+    if (unkeptStart > tokenStart_ && unkeptEnd - unkeptStart >= minDroppedUnits)
+        buffer_.drop(unkeptStart, unkeptEnd);
     try {
         buffer_.refill(tokenStart_, source_);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/markup/char_buffer.h"
+#include "common/markup/characters.h"
 #include "common/markup/name_stack.h"
 
 #include <varnoque/status.h>
@@ -87,6 +88,9 @@ public:
     bool isSelfClosing() const { return pendingEnd_; }
     /// Of an XML text: whether it was written with nothing but blanks and line breaks.
     bool isBlankOnly() const { return blankOnly_; }
+    /// Of an XML text: whether the next token is a text that carries on with it. A run of blanks too long for the
+    /// buffer comes in pieces, so that it takes no memory; every piece but the last is blank only.
+    bool textGoesOn() const { return textGoesOn_; }
     const ClearMarkers& clearMarkers() const { return clearMarkers_; }
 
     /// Whether the data has ended with elements still open. This tells a cut document from an element that ended.
@@ -123,6 +127,25 @@ protected:
         }
     }
 
+    /// Steps over blanks that no token keeps. Where they run to the end of the buffer, a refill keeps only the first.
+    const char16_t* skipUnkeptBlanks(const char16_t* text)
+    {
+        const char16_t* end = markup::skipBlanks(text);
+        if (*end == u'\0' && end == buffer_.end() && end != text) [[unlikely]]
+            unkept_ = {text + 1, end};
+        return end;
+    }
+    /// Tells the refill after this attempt at a token that no token keeps the text from `from` to `to`.
+    void dropOnRefill(const char16_t* from, const char16_t* to) { unkept_ = {from, to}; }
+    /// Whether `place` is the end of the buffer but not of the document.
+    bool isEndOfBuffer(const char16_t* place) const { return place == buffer_.end() && !buffer_.isComplete(); }
+    /// Whether what the scanners find at `place` may change once the buffer is refilled.
+    bool isNearEndOfBuffer(const char16_t* place) const
+    {
+        return buffer_.end() - place < CharBuffer::padding && !buffer_.isComplete();
+    }
+    const char16_t* bufferEnd() const { return buffer_.end(); }
+
     TokenCode fail(ParseCode code);
     /// Where to decode the part of the current token that starts at `text`; decoding never makes a text longer.
     char16_t* scratchFor(const char16_t* text) { return buffer_.scratch() + (text - tokenStart_); }
@@ -133,9 +156,13 @@ protected:
     std::vector<TokenAttribute> attributes_;
     ClearMarkers clearMarkers_;
     bool blankOnly_ = false;
+    bool textGoesOn_ = false;
     bool pendingEnd_ = false;
 
 private:
+    /// Shorter runs of unkept text are kept, as they cost less than moving what follows them.
+    static constexpr std::ptrdiff_t minDroppedUnits = 256;
+
     Status restartToken();
     TokenCode checkAgainstInputFailure(TokenCode token);
     Status climb(std::size_t levels);
@@ -143,6 +170,9 @@ private:
     EncodingAdapter source_;
     CharBuffer buffer_;
     const char16_t* tokenStart_ = nullptr;
+    /// What the current attempt at a token found that no token keeps. It is only set where the attempt met the end of
+    /// the buffer, so a refill follows, which clears it.
+    std::pair<const char16_t*, const char16_t*> unkept_;
     TokenCode lastToken_ = TokenCodeNone;
     ParseCode errorCode_ = ParseCode::Ok;
     std::int64_t openElements_ = 0;

@@ -5,7 +5,8 @@
 #include <QString>
 
 /// The name under which a file is written until it is complete. Unless it is committed or kept, the file of that
-/// name is removed with this object, and whatever has the final name stays untouched.
+/// name is removed with this object, and whatever has the final name stays untouched. A process that ends through
+/// std::quick_exit removes it too.
 class TemporaryOutput {
 public:
     /// The temporary name is the final name and `suffix`. A symbolic link stands for the file it leads to.
@@ -21,7 +22,7 @@ public:
     /// Puts the closed file in the place of the final one, in one step and with that one's permissions.
     Status commit();
     /// Leaves the file to the caller, who has renamed it or wants it to stay.
-    void keep() { kept_ = true; }
+    void keep();
 
 private:
     QString finalName_;

@@ -88,3 +88,10 @@ Utf8Conversion utf8ToUtf16(std::string_view utf8, void* destination, Utf8End end
 
 /// Widens every byte to the code unit of the same value. `destination` needs no alignment.
 void latin1ToUtf16(std::string_view latin1, void* destination);
+
+/// The same two conversions without the copies in blocks, one character at a time: the reference that the tests hold
+/// the fast paths against.
+namespace unit_by_unit {
+char* utf16ToUtf8(Utf16View text, char* destination, LoneSurrogate lone);
+Utf8Conversion utf8ToUtf16(std::string_view utf8, void* destination, Utf8End end);
+} // namespace unit_by_unit

@@ -56,7 +56,18 @@ ZipReader::ZipReader(std::unique_ptr<MyReadFile> file) : file_(std::move(file)),
 
 ZipReader::~ZipReader()
 {
-    unzClose(handle_);
+    (void)close();
+}
+
+Status ZipReader::close()
+{
+    if (handle_ == nullptr)
+        return Status::Ok;
+    zip64Entry_.reset();
+    state_ = State::NoEntry;
+    const int closed = unzClose(std::exchange(handle_, nullptr));
+    file_->close();
+    return okIf(closed == UNZ_OK);
 }
 
 Status ZipReader::readDirectory()

@@ -47,6 +47,9 @@ public:
     ~ZipReader();
     Q_DISABLE_COPY_MOVE(ZipReader)
 
+    /// Lets the file go; nothing can be read afterwards.
+    Status close();
+
     /// In the order of the directory.
     const std::vector<ZipEntry>& entries() const { return entries_; }
     /// The first entry for which zipEntryNameEquals holds; null when there is none or the name is 256 units or longer.

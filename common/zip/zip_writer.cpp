@@ -148,7 +148,8 @@ Status ZipWriter::check(bool succeeded)
     return okIf(file_ != nullptr);
 }
 
-ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry)
+ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry,
+                           const std::function<bool()>& goOn)
 {
     if (failed(input.openEntry(entry)))
         return ZipCopyResult::CannotRead;
@@ -158,6 +159,8 @@ ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& 
 
     std::string block(std::min<std::uint64_t>(entry.size, copyBlockBytes), '\0');
     do {
+        if (goOn && !goOn())
+            return ZipCopyResult::Stopped;
         const std::int64_t count = input.read(block.data(), block.size());
         if (count < 0)
             return ZipCopyResult::CannotRead;

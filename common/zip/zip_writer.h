@@ -4,6 +4,7 @@
 
 #include <varnoque/files.h>
 
+#include <functional>
 #include <string_view>
 
 /// A new zip package, written one deflated entry after the other. Nothing is logged.
@@ -43,7 +44,9 @@ private:
     bool mayBeLarge_ = false;
 };
 
-enum class ZipCopyResult { Done = 0, CannotRead = 1, CannotWrite = 2 };
+enum class ZipCopyResult { Done = 0, CannotRead = 1, CannotWrite = 2, Stopped = 3 };
 
-/// Copies an entry with its name, date and attributes. `output` must have no entry open.
-[[nodiscard]] ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry);
+/// Copies an entry with its name, date and attributes. `output` must have no entry open. A large entry takes a while:
+/// `goOn` is asked before each block, and the copy ends with Stopped, the entry left open, when it answers false.
+[[nodiscard]] ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry,
+                                         const std::function<bool()>& goOn = {});

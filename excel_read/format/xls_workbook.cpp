@@ -1,5 +1,6 @@
 #include "excel_read/format/xls_workbook.h"
 
+#include "common/text/float_format.h"
 #include "common/text/string_cell.h"
 #include "excel_read/format/biff_check.h"
 #include "excel_read/format/cell_reference.h"
@@ -59,6 +60,12 @@ Cell numberCell(RowBuffer& buffer, Arguments... numberAndFormat)
     std::array<char, 32> text;
     const char* end = std::to_chars(text.data(), text.data() + text.size(), numberAndFormat...).ptr;
     return cellFromLatin1(buffer, {text.data(), end});
+}
+
+Cell doubleCell(RowBuffer& buffer, double value)
+{
+    std::array<char, maxGeneralLength> text;
+    return cellFromLatin1(buffer, {text.data(), writeGeneral(value, doubleDigits, text.data())});
 }
 
 } // namespace
@@ -139,7 +146,7 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
     case FREEXL_CELL_INT:
         return numberCell(buffer, value.value.int_value);
     case FREEXL_CELL_DOUBLE:
-        return numberCell(buffer, value.value.double_value, std::chars_format::general, doubleDigits);
+        return doubleCell(buffer, value.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 
 #include <unistd.h>
@@ -80,8 +81,9 @@ RunOutcome runInConsole(VarnoqueGraph& graph)
         console.showProgress(engine.completion());
         if (!interrupted.exchange(false))
             continue;
+        // The exit handlers take away the temporary files of the writers that are still at work.
         if (stoppedAt && Clock::now() - *stoppedAt > timeToStop)
-            std::_Exit(static_cast<int>(RunOutcome::Stopped));
+            std::quick_exit(static_cast<int>(RunOutcome::Stopped));
         stoppedAt = stoppedAt.value_or(Clock::now());
         engine.stop();
     }

@@ -218,8 +218,46 @@ Status rewriteChartPart(std::string_view part, const std::vector<const ChartTag*
     return write(part.substr(position));
 }
 
+namespace {
+
+/// Skips a run of decimal digits and answers how many there were.
+std::size_t skipDigits(std::string_view text, std::size_t& i)
+{
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i - start;
+}
+
+} // namespace
+
+bool isWholeNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = skipDigits(text, i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += skipDigits(text, i);
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (skipDigits(text, i) == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
 bool isNotNumber(std::string_view text)
 {
+    // A chart reads a number from the start of the text and ignores the rest: "2024-01-31" would become 2024.
+    if (!isWholeNumber(text))
+        return true;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;

@@ -95,7 +95,10 @@ struct ChartTag {
 Status rewriteChartPart(std::string_view part, const std::vector<const ChartTag*>& tags,
                         const std::function<Status(std::string_view)>& write);
 
-/// Whether a text counts as a number in a chart: a digit other than a leading zero must follow an optional sign.
+/// Whether the whole text is a decimal number, with an optional sign, fraction and exponent.
+bool isWholeNumber(std::string_view text);
+/// Whether a text is written as 0 in a chart: it is not a whole number, or no digit other than a leading zero follows
+/// its optional sign (so zero itself is written as 0).
 bool isNotNumber(std::string_view text);
 
 /// Finds the tags of one chart part and appends them; a tag that cannot be used is reported with its text and

@@ -2,6 +2,8 @@
 
 #include "common/output/output_file.h"
 
+#include <varnoque/global_parameters.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -48,11 +50,13 @@ Status TemplateCopy::open()
 
 Status TemplateCopy::copy(const ZipEntry& entry)
 {
-    switch (copyZipEntry(*output_, *template_, entry)) {
+    switch (copyZipEntry(*output_, *template_, entry, [this] { return running(); })) {
     case ZipCopyResult::Done:
         return Status::Ok;
     case ZipCopyResult::CannotRead:
         return fail(CopyError::CannotReadEntry, entry.name);
+    case ZipCopyResult::Stopped:
+        return fail(CopyError::Stopped);
     case ZipCopyResult::CannotWrite:
         break;
     }
@@ -61,9 +65,13 @@ Status TemplateCopy::copy(const ZipEntry& entry)
 
 std::optional<std::string> TemplateCopy::read(const ZipEntry& entry)
 {
-    std::optional<std::string> text = readZipEntry(*template_, entry);
+    if (failed(template_->openEntry(entry))) {
+        (void)fail(CopyError::CannotOpenPart, entry.name);
+        return std::nullopt;
+    }
+    std::optional<std::string> text = template_->readToEnd();
     if (!text)
-        (void)fail(CopyError::CannotReadEntry, entry.name);
+        (void)fail(CopyError::CannotReadPart, entry.name);
     return text;
 }
 
@@ -71,7 +79,7 @@ std::optional<std::string> TemplateCopy::rewrite(const ZipEntry& entry)
 {
     std::optional<std::string> text = read(entry);
     if (text && failed(output_->openLargeEntry(entry.name, entry.attributes))) {
-        (void)fail(CopyError::CannotWriteEntry, entry.name);
+        (void)fail(CopyError::CannotStartPart, entry.name);
         return std::nullopt;
     }
     return text;
@@ -102,12 +110,23 @@ Status TemplateCopy::closeEntry()
 Status TemplateCopy::finish()
 {
     // The template may be the output: it is let go before its name is taken.
+    const bool templateClosed = !failed(template_->close());
     template_.reset();
+    if (!templateClosed)
+        return fail(CopyError::CannotCloseTemplate);
     const bool closed = !failed(output_->close());
     output_.reset();
-    if (!closed || (inPlace_ && failed(temporary_->sync())) || failed(temporary_->commit()))
+    if (!closed || (inPlace_ && failed(temporary_->sync())))
         return fail(CopyError::CannotFinish);
-    return Status::Ok;
+    // The user who stopped the run wants to keep what the output name holds, however far the new file got.
+    if (!running())
+        return fail(CopyError::Stopped);
+    return failed(temporary_->commit()) ? fail(CopyError::CannotFinish) : Status::Ok;
+}
+
+bool TemplateCopy::running() const
+{
+    return globals_ == nullptr || globals_->isRunning();
 }
 
 Status TemplateCopy::fail(CopyError error, std::string subject)

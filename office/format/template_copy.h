@@ -14,15 +14,21 @@ enum class CopyError {
     CannotReadTemplate,
     EmptyTemplate,
     CannotCreateOutput,
-    CannotReadEntry,  ///< the subject names the entry
+    CannotReadEntry,  ///< copying it; the subject names the entry
     CannotWriteEntry, ///< likewise
+    CannotOpenPart,   ///< an entry to rewrite; the subject names it
+    CannotReadPart,   ///< likewise
+    CannotStartPart,  ///< the output entry of one to rewrite; likewise
     CannotWrite,      ///< a write into a rewritten entry, or a new one
-    CannotFinish,     ///< closing the package or putting it in place
+    CannotCloseTemplate,
+    CannotFinish, ///< closing the package or putting it in place
+    Stopped,      ///< the run was stopped: the output name keeps what it had
 };
 
 /// A copy of a template package in which some entries are rewritten and some are added. It grows under a temporary
 /// name, so that the output name shows either the complete document or whatever it held before; the output may be
-/// the template itself. Nothing is logged: a failed operation leaves its reason in error() and subject().
+/// the template itself. A stopped run ends the copy of a large entry and keeps the document from its place.
+/// Nothing is logged: a failed operation leaves its reason in error() and subject().
 class TemplateCopy {
 public:
     TemplateCopy(const GlobalParameters* globals, QString templateName, QString outputName);
@@ -52,6 +58,7 @@ public:
 
 private:
     Status fail(CopyError error, std::string subject = {});
+    bool running() const;
 
     const GlobalParameters* globals_;
     QString templateName_;

@@ -53,6 +53,13 @@ Interface_ActionWriteDocWithTable::Interface_ActionWriteDocWithTable(QWidget* pa
 
 Interface_ActionWriteDocWithTable::~Interface_ActionWriteDocWithTable() = default;
 
+namespace {
+
+/// Where a marker without a style finds its style in the list.
+constexpr int gridStyleIndex = 1;
+
+} // namespace
+
 void Interface_ActionWriteDocWithTable::refreshStyles()
 {
     if (!QFileInfo(action_.expandFile(action_.templateFile)).isFile())
@@ -62,9 +69,16 @@ void Interface_ActionWriteDocWithTable::refreshStyles()
         action_.styleNames.append("Default Table Grid");
     }
     delegate_->setChoices({{TableMarkerModel::StyleColumn}, {action_.styleNames}});
-    // Only the shown choice follows the list: the saved style stays what it is until the user picks another.
-    for (TableMarker& marker : action_.markers)
-        marker.styleIndex = static_cast<int>(action_.styleIds.indexOf(marker.styleID));
+    // A marker without a style takes the second of the list, which is the grid in Word's templates and the one
+    // that the writer adds to a template without it: a table without borders is rarely what anyone wants. A chosen
+    // style that the list lacks stays what it is until the user picks another.
+    for (TableMarker& marker : action_.markers) {
+        const int index =
+            marker.styleID.isEmpty() ? gridStyleIndex : static_cast<int>(action_.styleIds.indexOf(marker.styleID));
+        marker.styleIndex = index < action_.styleIds.size() ? index : -1;
+        if (marker.styleIndex >= 0)
+            marker.styleID = action_.styleIds[marker.styleIndex];
+    }
 }
 
 void Interface_ActionWriteDocWithTable::on_pbBrowse_clicked()

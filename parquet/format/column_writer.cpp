@@ -54,13 +54,14 @@ public:
     }
 
 private:
-    /// Converts first and looks for room afterwards, which saves measuring every text.
+    /// Converts first and looks for room afterwards, which saves measuring every text. Readers refuse a whole file
+    /// for one string that is not valid UTF-8, so a surrogate without its partner becomes U+FFFD.
     Status appendText(Utf16View text)
     {
         const std::size_t start = values_.size();
         Byte* value = values_.extend(sizeof(Length) + utf8Capacity(text.size()));
         char* utf8 = reinterpret_cast<char*>(value + sizeof(Length));
-        const auto length = static_cast<Length>(utf16ToUtf8(text, utf8) - utf8);
+        const auto length = static_cast<Length>(utf16ToUtf8(text, utf8, LoneSurrogate::Replace) - utf8);
         storeUnaligned(value, length);
         values_.setSize(start + sizeof(Length) + length);
 

@@ -12,7 +12,7 @@
 namespace parquet {
 
 enum class Type : std::int32_t { Boolean, Int32, Int64, Int96, Float, Double, ByteArray, FixedLenByteArray };
-enum class ConvertedType : std::int32_t { Utf8 = 0, Uint32 = 13 };
+enum class ConvertedType : std::int32_t { Utf8 = 0, Decimal = 5, Uint32 = 13, Interval = 21 };
 enum class FieldRepetitionType : std::int32_t { Required, Optional, Repeated };
 enum class Encoding : std::int32_t { Plain = 0, PlainDictionary = 2, Rle = 3, BitPacked = 4, RleDictionary = 8 };
 enum class CompressionCodec : std::int32_t { Uncompressed, Snappy, Gzip };
@@ -122,6 +122,36 @@ struct PageHeader {
     }
 };
 
+/// A type without parameters.
+struct EmptyType {
+    static void fields(auto& /*self*/, auto&& /*field*/) {}
+};
+
+struct DecimalType {
+    std::int32_t scale = 0;
+    std::int32_t precision = 0;
+
+    static void fields(auto& self, auto&& field)
+    {
+        field(1, self.scale);
+        field(2, self.precision);
+    }
+};
+
+/// What the stored values mean. Of the format's union, only the types whose bytes are not text are kept.
+struct LogicalType {
+    std::optional<DecimalType> DECIMAL;
+    std::optional<EmptyType> UUID;
+    std::optional<EmptyType> FLOAT16;
+
+    static void fields(auto& self, auto&& field)
+    {
+        field(5, self.DECIMAL);
+        field(14, self.UUID);
+        field(15, self.FLOAT16);
+    }
+};
+
 struct SchemaElement {
     std::optional<Type> type;
     std::optional<std::int32_t> type_length;
@@ -132,6 +162,7 @@ struct SchemaElement {
     std::optional<std::int32_t> scale;
     std::optional<std::int32_t> precision;
     std::optional<std::int32_t> field_id;
+    std::optional<LogicalType> logicalType;
 
     static void fields(auto& self, auto&& field)
     {
@@ -144,6 +175,7 @@ struct SchemaElement {
         field(7, self.scale);
         field(8, self.precision);
         field(9, self.field_id);
+        field(10, self.logicalType);
     }
 };
 
@@ -231,8 +263,8 @@ struct FileMetaData {
     std::vector<RowGroup> row_groups;
     std::optional<std::string> created_by;
 
-    /// Throws ThriftError.
-    void read(ThriftTransport& transport);
+    /// Throws ThriftError, also when the structure would take more than `maxMemory` bytes.
+    void read(ThriftTransport& transport, std::size_t maxMemory = std::numeric_limits<std::size_t>::max());
     void write(ThriftTransport& transport) const;
 
     static void fields(auto& self, auto&& field)

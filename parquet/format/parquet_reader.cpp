@@ -1,7 +1,5 @@
 #include "parquet/format/parquet_reader.h"
 
-#include "parquet/format/typed_column_readers.h"
-
 #include <varnoque/main_ui.h>
 
 namespace parquet {
@@ -132,6 +130,8 @@ void ParquetReader::createColumns()
             continue;
         columns_.push_back({index, makeColumnReader(elements[index], int64ToKey_)});
         names << QString::fromStdString(elements[index].name);
+        if (auto undecoded = undecodedTypeOf(elements[index]))
+            undecodedColumns_.push_back({names.back(), std::move(*undecoded)});
         metaData << MetaInfo{columns_.back().reader->metaType()};
     }
     row_.setColName(names);

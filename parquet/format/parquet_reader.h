@@ -2,6 +2,7 @@
 
 #include "parquet/format/chunk_map.h"
 #include "parquet/format/column_reader.h"
+#include "parquet/format/typed_column_readers.h"
 
 #include <varnoque/one_row.h>
 
@@ -32,6 +33,13 @@ public:
     /// The key columns in which an integer was met that a key cannot hold.
     QStringList columnsWithChangedIntegers() const;
 
+    struct UndecodedColumn {
+        QString name;
+        UndecodedType type;
+    };
+    /// Among the columns read; known once the first row is.
+    const std::vector<UndecodedColumn>& undecodedColumns() const { return undecodedColumns_; }
+
 private:
     struct Column {
         std::size_t index; ///< among the file's columns
@@ -57,6 +65,7 @@ private:
     ChunkMap chunks_;
     PageCodecs codecs_;
     std::vector<Column> columns_; ///< empty until the first nextRow
+    std::vector<UndecodedColumn> undecodedColumns_;
 
     std::size_t nextGroup_ = 0;
     std::int64_t leftInGroup_ = 0;

@@ -107,11 +107,12 @@ private:
 
 class FixedLenByteArrayColumnReader final : public ParquetColumnReader {
 public:
+    /// Without its length the values cannot be told apart.
     explicit FixedLenByteArrayColumnReader(const SchemaElement& element)
-        : ParquetColumnReader(element, MetaType::Text), length_(element.type_length.value_or(0))
+        : ParquetColumnReader(element, MetaType::Text), length_(element.type_length.value_or(-1))
     {
         if (length_ < 0)
-            throwDamagedFooter();
+            throw ReadError("damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column " + element.name);
     }
 
 private:
@@ -142,6 +143,36 @@ std::optional<MetaType> metaTypeOf(const SchemaElement& element, bool int64ToKey
     case Type::FixedLenByteArray:
         return MetaType::Text;
     }
+    return std::nullopt;
+}
+
+std::optional<UndecodedType> undecodedTypeOf(const SchemaElement& element)
+{
+    const Type type = physicalTypeOf(element);
+    if (type == Type::Int96)
+        return UndecodedType{"INT96 timestamps", "as the numbers that their 96 bits make"};
+    if (type != Type::ByteArray && type != Type::FixedLenByteArray)
+        return std::nullopt;
+
+    const auto undecoded = [](std::string what) {
+        return UndecodedType{std::move(what), "as texts made of their bytes"};
+    };
+    const LogicalType logical = element.logicalType.value_or(LogicalType{});
+    if (logical.DECIMAL || element.converted_type == ConvertedType::Decimal) {
+        const DecimalType decimal = logical.DECIMAL.value_or(
+            DecimalType{.scale = element.scale.value_or(0), .precision = element.precision.value_or(0)});
+        const std::string stored =
+            type == Type::ByteArray ? "BYTE_ARRAY"
+                                    : "FIXED_LEN_BYTE_ARRAY(" + std::to_string(element.type_length.value_or(0)) + ")";
+        return undecoded("DECIMAL(" + std::to_string(decimal.precision) + "," + std::to_string(decimal.scale) +
+                         ") values in " + stored);
+    }
+    if (logical.UUID)
+        return undecoded("UUID values");
+    if (logical.FLOAT16)
+        return undecoded("FLOAT16 values");
+    if (element.converted_type == ConvertedType::Interval)
+        return undecoded("INTERVAL values");
     return std::nullopt;
 }
 

@@ -97,6 +97,23 @@ TEST_F(SubtreeBuilderTest, KeepsWhatItIsToldToKeep)
     EXPECT_EQ(describe(buildXml("<r x=' 1'> <![CDATA[c]]><?p a='b'?>t </r>")), "*(r(@x= 1' ''t '{c}p(@a=b)))");
 }
 
+TEST_F(SubtreeBuilderTest, JoinsTheBlanksThatATextComesIn)
+{
+    const std::string blanks(50'000, ' ');
+    XMLTokenizer small(&input, 0);
+    const auto build = [&](const std::string& document) {
+        start(document);
+        small.reset();
+        return describe(builder.readXMLElement(small));
+    };
+    const std::string document = "<r>" + blanks + "<a/>" + blanks + "x" + blanks + "</r>";
+    EXPECT_EQ(build(document), "r('x'a())");
+    builder.setOptionFlag(false);
+    EXPECT_EQ(build(document), "r('''x'a())");
+    builder.trimTexts = false;
+    EXPECT_EQ(build(document), "r('" + blanks + "''" + blanks + "x" + blanks + "'a())");
+}
+
 TEST_F(SubtreeBuilderTest, TellsACutDocumentFromTheEndOfAnElement)
 {
     for (const bool isCut : {false, true}) {

@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <memory>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +34,80 @@ TEST(Utf, AgreesWithQtWhereverACharacterFallsInABlock)
             const QString text = QString(40, 'a').insert(position, character);
             EXPECT_EQ(toUtf8(text.toStdU16String()), text.toStdString());
             EXPECT_EQ(toUtf16(text.toStdString()), text.toStdU16String());
+        }
+    }
+}
+
+// Each kind of character, as UTF-16 and as UTF-8. The last three are a lone surrogate, which UTF-8 cannot hold, and
+// bytes that are not UTF-8: a stray continuation and a cut character, then overlong forms.
+const std::vector<std::pair<std::u16string, std::string>> unitKinds = {
+    {u"a", "a"},
+    {u"\u00E9", "\xC3\xA9"},
+    {u"\u20AC", "\xE2\x82\xAC"},
+    {u"\U0001F600", "\xF0\x9F\x98\x80"},
+    {std::u16string{char16_t{0xD800}}, "\xED\xA0\x80"},
+    {std::u16string{char16_t{0xDC00}}, "\x80\xF0\x9F"},
+    {u"\uFFFD", "\xE0\x80\xAF\xC1\xBF"},
+};
+
+/// A copy on the heap without a spare byte around it, so that a sanitizer sees any access beyond it.
+template <typename Unit>
+std::unique_ptr<Unit[]> exactCopy(std::basic_string_view<Unit> text)
+{
+    auto copy = std::make_unique_for_overwrite<Unit[]>(text.size());
+    std::copy(text.begin(), text.end(), copy.get());
+    return copy;
+}
+
+void expectFastPathsAgreeWithUnitByUnit(const std::u16string& utf16, const std::string& utf8)
+{
+    const auto units = exactCopy<char16_t>(utf16);
+    for (const LoneSurrogate lone : {LoneSurrogate::Keep, LoneSurrogate::Replace}) {
+        std::vector<char> fast(utf8Capacity(utf16.size())), reference(fast.size());
+        const char* fastEnd = utf16ToUtf8({units.get(), utf16.size()}, fast.data(), lone);
+        const char* referenceEnd = unit_by_unit::utf16ToUtf8({units.get(), utf16.size()}, reference.data(), lone);
+        ASSERT_EQ(std::string_view(fast.data(), fastEnd), std::string_view(reference.data(), referenceEnd))
+            << testing::PrintToString(utf16);
+    }
+
+    const auto bytes = exactCopy<char>(utf8);
+    for (const Utf8End end : {Utf8End::Final, Utf8End::MoreFollows}) {
+        const auto fast = std::make_unique<char16_t[]>(utf8.size());
+        const auto reference = std::make_unique<char16_t[]>(utf8.size());
+        const Utf8Conversion fastResult = utf8ToUtf16({bytes.get(), utf8.size()}, fast.get(), end);
+        const Utf8Conversion referenceResult =
+            unit_by_unit::utf8ToUtf16({bytes.get(), utf8.size()}, reference.get(), end);
+        ASSERT_EQ(std::tie(fastResult.bytesRead, fastResult.unitsWritten, fastResult.hadInvalid),
+                  std::tie(referenceResult.bytesRead, referenceResult.unitsWritten, referenceResult.hadInvalid))
+            << testing::PrintToString(utf8);
+        ASSERT_EQ(std::u16string_view(fast.get(), fastResult.unitsWritten),
+                  std::u16string_view(reference.get(), referenceResult.unitsWritten));
+    }
+}
+
+TEST(Utf, FastPathsAgreeWithUnitByUnitAtEveryLengthAndPosition)
+{
+    for (std::size_t length = 0; length <= 64; ++length) {
+        // One character of each kind at each place of an ASCII text.
+        for (const auto& [utf16, utf8] : unitKinds) {
+            for (std::size_t position = 0; position <= length; ++position) {
+                expectFastPathsAgreeWithUnitByUnit(
+                    std::u16string(position, u'x') + utf16 + std::u16string(length - position, u'y'),
+                    std::string(position, 'x') + utf8 + std::string(length - position, 'y'));
+            }
+        }
+        // Mixtures, mostly ASCII as text is.
+        QRandomGenerator random(static_cast<quint32>(length));
+        for (int sample = 0; sample < 20; ++sample) {
+            std::u16string utf16;
+            std::string utf8;
+            while (utf16.size() < length) {
+                const auto& [units, bytes] =
+                    unitKinds[random.bounded(3) != 0 ? 0 : random.bounded(static_cast<quint32>(unitKinds.size()))];
+                utf16 += units;
+                utf8 += bytes;
+            }
+            expectFastPathsAgreeWithUnitByUnit(utf16, utf8);
         }
     }
 }

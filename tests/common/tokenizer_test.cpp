@@ -1,6 +1,7 @@
 #include "common/markup/json_tokenizer.h"
 #include "common/markup/xml_tokenizer.h"
 #include "tests/support/memory_input.h"
+#include "tests/support/peak_memory.h"
 
 #include <QStringEncoder>
 
@@ -22,6 +23,7 @@ std::string describeTag(const XMLJSONTokenizer& tokenizer)
 std::string tokensOf(XMLJSONTokenizer& tokenizer)
 {
     std::string tokens;
+    std::string pieces; // of a text that comes in several tokens
     TokenCode previous = TokenCodeNone;
     for (;;) {
         const TokenCode token = tokenizer.nextToken();
@@ -29,7 +31,11 @@ std::string tokensOf(XMLJSONTokenizer& tokenizer)
             return tokens;
         if (token == TokenCodeError)
             return tokens + "!" + std::to_string(static_cast<int>(tokenizer.errorCode()));
-        const std::string text = utf8(tokenizer.tokenText());
+        if (token == TokenCodeText && tokenizer.textGoesOn()) {
+            pieces += utf8(tokenizer.tokenText());
+            continue;
+        }
+        const std::string text = std::exchange(pieces, {}) + utf8(tokenizer.tokenText());
         // Only a start tag and an instruction have attributes, and the end that an empty tag implies keeps them. Any
         // other token with attributes would have kept those of an earlier one.
         const bool mayHaveAttributes = token == TokenCodeStart || token == TokenCodeProcessingInstruction ||
@@ -95,6 +101,25 @@ TEST(XmlTokenizer, ReadsTagsTextsAndSections)
     });
 }
 
+TEST(XmlTokenizer, ReadsInstructionsOfAnyText)
+{
+    const std::string code = "echo 'a?' . \"b>\"; " + std::string(5000, 'x') + " ?";
+    for (const bool html : {false, true}) {
+        // In HTML an attribute needs no value.
+        expectTokens<XMLTokenizer>(
+            {
+                {"<?include somedata?><a/>", html ? "<?include somedata=><a></a>" : "<?include><a></a>"},
+                {"<?php " + code + "?><?xml-stylesheet href='a.xsl' type=\"text/xsl\"?>",
+                 "<?php><?xml-stylesheet href=a.xsl type=text/xsl>"},
+                {"<?a b='c' 1;?><?a b='?>'?>", "<?a><?a b=?>>"},
+                {"<?a b='c'>", "!14"},
+                {"<?a b", "!14"},
+                {"<?a$b?>", "!11"},
+            },
+            [html](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(html); });
+    }
+}
+
 TEST(XmlTokenizer, ReportsBadMarkup)
 {
     expectTokens<XMLTokenizer>({
@@ -133,6 +158,11 @@ TEST(XmlTokenizer, ReadsHtml)
              "<p>'a'<BR></BR>'b'<br></br><input checked= type=x></input>"},
             {"<table><TBODY><tr></tr></tbody><tbody/></table>", "<table><tr></tr></table>"},
             {"<td>< 5 &copy; a < b</td>", "<td>'< 5 &copy; a < b'</td>"},
+            {"<table border=0 width = 50%><font color=#cc0000 size=+1>x</font></table>",
+             "<table border=0 width=50%><font color=#cc0000 size=+1>'x'</font></table>"},
+            {"<a href=p?a=1&amp;b=2&c x=/y/><br clear=all/><p q=>",
+             "<a href=p?a=1&b=2&c x=/y></a><br clear=all></br><p q=>"},
+            {"<?p a=1?>", "<?p>"},
         },
         [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
 }
@@ -188,6 +218,102 @@ TEST(JsonTokenizer, StepsFromLineToLine)
     while (tokenizer.skipChar() == JSONTokenizer::Skipped::Character);
     EXPECT_EQ(lines, (std::vector{"<k>'1'</k>"s, ""s, "<a>'open'"s, "<a>'2'</a>"s}));
     EXPECT_EQ(tokenizer.line(), 4);
+}
+
+/// Blanks, tabs and line breaks of both kinds, `count` of them; `decoded` gets them as a text reads them.
+std::string blankRun(std::size_t count, std::string* decoded = nullptr)
+{
+    const std::string pattern = "  \t\r\n \n";
+    std::string run;
+    while (run.size() + pattern.size() <= count)
+        run += pattern;
+    run.append(count - run.size(), ' ');
+    if (decoded) {
+        *decoded = run;
+        for (std::size_t place; (place = decoded->find("\r\n")) != std::string::npos;)
+            decoded->erase(place, 1);
+    }
+    return run;
+}
+
+TEST(Tokenizer, ReadsLongRunsOfBlanksWherePartsOfTheDocumentMeet)
+{
+    std::string text;
+    const std::string run = blankRun(20'000, &text);
+    expectTokens<XMLTokenizer>({
+        {"<a" + run + "b" + run + "=" + run + "'1'" + run + "></a" + run + ">" + run + "<c/>" + run,
+         "<a b=1></a>'" + text + "'<c></c>'" + text + "'"},
+        {"<a>" + run + "x" + run + "</a>", "<a>'" + text + "x" + text + "'</a>"},
+    });
+    expectTokens<JSONTokenizer>({
+        {run + "{" + run + "\"k\"" + run + ":" + run + "1" + run + "," + run + "\"m\"" + run + ":[" + run + "]" + run +
+             "}" + run,
+         "<k>'1'</k><m><a></a></m>"},
+    });
+}
+
+/// Gives `head`, then `count` blanks, then `tail`, without holding the blanks.
+class BlankRunInput final : public TokenizerInput {
+public:
+    BlankRunInput(std::string head, std::size_t count, std::string tail)
+        : head_(std::move(head)), tail_(std::move(tail)), pattern_(blankRun(0x10000)), count_(count)
+    {
+    }
+
+    std::int64_t read(void* buffer, std::size_t maxBytes) override
+    {
+        auto* out = static_cast<char*>(buffer);
+        std::size_t written = 0;
+        while (written < maxBytes && position_ < head_.size() + count_ + tail_.size()) {
+            const auto [part, offset] = position_ < head_.size() ? std::pair(&head_, position_)
+                                        : position_ < head_.size() + count_
+                                            ? std::pair(&pattern_, std::size_t{0})
+                                            : std::pair(&tail_, position_ - head_.size() - count_);
+            std::size_t units = std::min(maxBytes - written, part->size() - offset);
+            if (part == &pattern_)
+                units = std::min(units, head_.size() + count_ - position_);
+            std::copy_n(part->data() + offset, units, out + written);
+            written += units;
+            position_ += units;
+        }
+        return static_cast<std::int64_t>(written);
+    }
+
+private:
+    std::string head_;
+    std::string tail_;
+    std::string pattern_;
+    std::size_t count_;
+    std::size_t position_ = 0;
+};
+
+TEST(Tokenizer, HoldsNoRunOfBlanksInMemory)
+{
+    constexpr std::size_t blanks = 0x4000000;
+    const std::int64_t before = peakMemoryBytes();
+    BlankRunInput xmlInput("<r><a x='1'", blanks, "/>");
+    BlankRunInput textInput("<r><a/>", blanks, "<b/></r>");
+    BlankRunInput jsonInput("{\"a\":", blanks, "1}");
+    BlankRunInput instructionInput("<r><?php echo 1;", blanks, "?><a/></r>");
+    XMLTokenizer xml(&xmlInput);
+    XMLTokenizer text(&textInput);
+    JSONTokenizer json(&jsonInput);
+    XMLTokenizer instruction(&instructionInput);
+    for (XMLJSONTokenizer* tokenizer :
+         {static_cast<XMLJSONTokenizer*>(&xml), static_cast<XMLJSONTokenizer*>(&text),
+          static_cast<XMLJSONTokenizer*>(&json), static_cast<XMLJSONTokenizer*>(&instruction)}) {
+        tokenizer->setOptionFlag(false);
+        tokenizer->setInputEncoding(InputEncoding::Utf8);
+    }
+    EXPECT_EQ(tokensOf(xml), "<r><a x=1></a>");
+    EXPECT_EQ(tokensOf(json), "<a>'1'</a>");
+    EXPECT_EQ(tokensOf(instruction), "<r><?php><a></a></r>");
+    std::size_t texts = 0;
+    for (TokenCode token = text.nextToken(); token < TokenCodeEndOfData; token = text.nextToken())
+        texts += token == TokenCodeText && text.isBlankOnly();
+    EXPECT_EQ(text.lastToken(), TokenCodeEndOfData);
+    EXPECT_GT(texts, 1);
+    EXPECT_LT(peakMemoryBytes() - before, 0x1000000);
 }
 
 TEST(Tokenizer, DetectsUnicodeEncodingsInPiecesOfAnySize)

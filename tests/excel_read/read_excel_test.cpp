@@ -1,3 +1,4 @@
+#include "tests/support/peak_memory.h"
 #include "workbook_test.h"
 
 using testing::EndsWith;
@@ -310,6 +311,31 @@ checksum = zipfile.ZipFile('book.xlsx').getinfo('xl/worksheets/sheet1.xml').CRC
 damaged = open('book.xlsx', 'rb').read().replace(struct.pack('<I', checksum), struct.pack('<I', checksum ^ 1))
 open('book.xlsx', 'wb').write(damaged))");
     EXPECT_THAT(run({"<readExcel fileName='book.xlsx'/>"}), FailedWithStructureError(15));
+}
+
+TEST_F(ReadExcel, HoldsNoRunOfBlanksInMemory)
+{
+    writePackage("small.xlsx", partsWithRows({}));
+    python(R"(
+import zipfile
+sheet = 'xl/worksheets/sheet1.xml'
+run = b'  \t\r\n \n' * 0x200000
+pieces = [b'<worksheet>', b'<sheetData>', b'<row', b"r='1'>", b"<c t='inlineStr'>", b'<is><t>n</t></is>', b'</c>',
+          b'</row>', b'<row><c', b'><v>1</v></c></row>', b'<row><c><v>2</v></c>', b'</row></sheetData>', b'</worksheet>']
+with zipfile.ZipFile('small.xlsx') as small, zipfile.ZipFile('book.xlsx', 'w', zipfile.ZIP_DEFLATED) as book:
+    for info in small.infolist():
+        if info.filename != sheet:
+            book.writestr(info.filename, small.read(info))
+    with book.open(sheet, 'w', force_zip64=True) as part:
+        for piece in pieces:
+            part.write(piece)
+            part.write(run)
+)");
+    const std::int64_t before = peakMemoryBytes();
+    const RunResult result = run({"<readExcel fileName='book.xlsx'/>"});
+    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "n\n1\n2\n");
 }
 
 } // namespace

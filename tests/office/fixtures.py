@@ -352,3 +352,21 @@ def word_text(path):
         for row in Table(element, document).rows:
             lines.append('|'.join(cell.text for cell in row.cells))
     return '\n'.join(lines) + '\n'
+
+
+def damage_entry(path, name, how):
+    """Damages one entry of a package in place: 'encrypted' marks it so, 'checksum' gives it a wrong CRC."""
+    import struct
+    data = bytearray(open(path, 'rb').read())
+    with zipfile.ZipFile(path) as z:
+        info = z.getinfo(name)
+    local = info.header_offset
+    central = next(i for i in range(len(data)) if data.startswith(b'PK\x01\x02', i) and
+                   struct.unpack_from('<I', data, i + 42)[0] == local)
+    if how == 'encrypted':
+        for flags in (local + 6, central + 8):
+            data[flags] |= 1
+    else:
+        for crc in (local + 14, central + 16):
+            data[crc] ^= 0xFF
+    open(path, 'wb').write(bytes(data))

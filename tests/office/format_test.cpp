@@ -53,11 +53,12 @@ TEST(MarkerHeap, GivesTheSmallestPositionFirst)
     EXPECT_EQ(order, (std::vector<std::size_t>{3, 3, 7, 8, 9}));
 }
 
-TEST(ChartValues, CountAsNumbersWhenADigitFollowsSignAndLeadingZero)
+TEST(ChartValues, CountAsNumbersWhenWholeAndADigitFollowsSignAndLeadingZero)
 {
-    for (const char* number : {"12", "-0.5", ".25", "007", "3abc", "+1"})
+    for (const char* number : {"12", "-0.5", ".25", "007", "+1", "5.", "1.5e-3", "2E+10"})
         EXPECT_FALSE(isNotNumber(number)) << number;
-    for (const char* text : {"abc", "", "-", "0", "-0.000", "0,5", "0e3", "n/a"})
+    for (const char* text : {"abc", "",    "-",  "0",   "-0.000", "0,5",  "0e3", "n/a", "3abc", "2024-01-31",
+                             "1,5", "12%", "1e", "1e+", ".",      "-.e1", " 1",  "1 ",  "0x10", "inf"})
         EXPECT_TRUE(isNotNumber(text)) << text;
 }
 

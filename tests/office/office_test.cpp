@@ -1,5 +1,7 @@
 #include "office_test.h"
 
+#include <varnoque/simulation.h>
+
 std::string OfficeTest::py(const QString& statements, const QStringList& arguments) const
 {
     return python(QString("import sys\nsys.path.insert(0, %1)\nfrom fixtures import *\n%2")
@@ -37,4 +39,17 @@ void OfficeTest::picture(const QString& file) const
        "'wb').write(base64.b64decode('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
        "2mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=='))",
        {file});
+}
+
+std::string OfficeTest::logsOfFailedWrites(const QStringList& elements)
+{
+    std::string logs;
+    for (int nth = 1;; ++nth) {
+        const SimulatedWriteFailure failure(nth);
+        const RunResult result = run(elements);
+        if (!failure.happened())
+            return logs;
+        EXPECT_EQ(result.exitCode, 1) << result;
+        logs += result.log;
+    }
 }

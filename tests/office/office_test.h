@@ -17,6 +17,9 @@ protected:
 
     /// A Word document of paragraphs, each a Python list of runs: 'text' or ('text', 'b').
     void letter(const QString& file, const QString& paragraphs) const;
+    /// The logs of the runs of the graph with the first, the second, ... write failing, one after the other.
+    std::string logsOfFailedWrites(const QStringList& elements);
+
     /// A picture of one pixel.
     void picture(const QString& file) const;
 };

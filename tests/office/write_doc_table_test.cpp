@@ -87,6 +87,21 @@ TEST_F(WriteDocTable, LeavesTheMarkerOfAnEmptyTable)
     EXPECT_THAT(wordText("out.docx"), testing::StartsWith("Before\n%T1%\n"));
 }
 
+TEST_F(WriteDocTable, SaysWhichMarkersTheTemplateLacks)
+{
+    const RunResult result =
+        write({"a\n1\n", "b\n2\n", "c\n3\n", "d\n"},
+              "<v markerName='T1'/><v markerName='Nowhere'/><v markerName='t2'/><v markerName='Empty'/>");
+    const std::string lacks =
+        " is not in the template file " + path("letter.docx").toStdString() + ": its table is left out.";
+    EXPECT_THAT(result, WarnedWith("W WARNING: the marker '%Nowhere%' of input pin 1" + lacks));
+    EXPECT_THAT(result.log, testing::HasSubstr("W WARNING: the marker '%t2%' of input pin 2" + lacks));
+    // An empty table has its own warning.
+    EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("'%Empty%'")));
+    EXPECT_EQ(std::count(result.log.begin(), result.log.end(), '\n'), 3) << result.log;
+    EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
+}
+
 TEST_F(WriteDocTable, ReportsWhatItCannotDo)
 {
     EXPECT_THAT(write({"a\n1\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T1'/>"),
@@ -99,6 +114,23 @@ TEST_F(WriteDocTable, ReportsWhatItCannotDo)
     EXPECT_GT(failEveryWrite({table("a\n1\n"), writeDocTable("<v markerName='T1'/>")}, {},
                              [&] { EXPECT_FALSE(QFileInfo::exists(path("out.docx"))); }),
               3);
+}
+
+TEST_F(WriteDocTable, SaysWhichTemplateItCannotReadOrCopy)
+{
+    const std::string files = "\n(template file '" + path("letter.docx").toStdString() + "', output file '" +
+                              path("out.docx").toStdString() + "')";
+    const std::string logs = logsOfFailedWrites({table("a\n1\n"), writeDocTable("<v markerName='T1'/>")});
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem writing the output file" + files));
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem closing the output file" + files));
+    QFile::remove(path("out.docx"));
+    for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
+        py(QString("damage_entry('letter.docx', 'word/styles.xml', '%1')").arg(damage));
+        EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
+                    FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")" + files));
+        EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
+        SetUp();
+    }
 }
 
 TEST_F(WriteDocTable, GivesTheSameResultOnASecondRun)

@@ -135,6 +135,28 @@ TEST_F(WriteDoc, ReportsWhatItCannotDoAndLeavesNoBrokenDocument)
     EXPECT_EQ(files(), QStringList({"letter.docx", "p.png", "pictures.docx"}));
 }
 
+TEST_F(WriteDoc, SaysWhichTemplateItCannotReadOrCopy)
+{
+    const std::string header = "templateFile,wordFile,name,city,note\n";
+    for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
+        QFile::copy(path("letter.docx"), path("bad.docx"));
+        py(QString("damage_entry('bad.docx', 'word/document.xml', '%1')").arg(damage));
+        const RunResult result = write(header + "letter.docx,a.docx,,,\nbad.docx,b.docx,,,\n");
+        EXPECT_THAT(result, FailedWith(std::string("E ERROR: problem reading 'word/document.xml' in the template "
+                                                   "file(") +
+                                       number + ")\n(template file '" + path("bad.docx").toStdString() +
+                                       "', output file '" + path("b.docx").toStdString() + "')"));
+        EXPECT_FALSE(QFileInfo::exists(path("b.docx")));
+        QFile::remove(path("bad.docx"));
+    }
+    const std::string logs = logsOfFailedWrites(
+        {table(header + "letter.docx,a.docx,Ann,Rome,x\n"), "<writeDoc><text><c>name</c></text><image/></writeDoc>"});
+    const std::string files = "\n(template file '" + path("letter.docx").toStdString() + "', output file '" +
+                              path("a.docx").toStdString() + "')";
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem writing the output file (3)" + files));
+    EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem closing the output file" + files));
+}
+
 TEST_F(WriteDoc, EveryFailedWriteIsAnError)
 {
     const QString source = table("templateFile,wordFile,name,city,note\nletter.docx,a.docx,Ann,Rome,x\n");

@@ -30,15 +30,37 @@ protected:
 
 TEST_F(WriteReport, PutsTheColumnsIntoTheTaggedSeries)
 {
-    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])");
+    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])\n"
+       "edit('book.xlsx', {'xl/charts/chart1.xml': lambda xml: xml.replace(']]', ']]Sales 2024', 1)})");
     const RunResult result = run({table("Region,Sales\nNorth,1.5\nSouth, -0.5 \n,7\nR&D,n/a\n<East>,4\n"),
                                   writeReport(chart("Sales", {"0:Region", "0:Sales"}) + chart("Costs", {"0:", "0:"}))});
-    ASSERT_THAT(result, Succeeded());
+    ASSERT_THAT(result, WarnedWith("column 'Sales' on input pin 0 holds values that are not numbers, such as 'n/a'"));
     EXPECT_EQ(result.csv(), "WriteReportStatus\nok\n");
-    EXPECT_EQ(series(), "('', {'cat': ('strLit', '5', [(0, 'North'), (1, 'South'), (3, 'R&D'), (4, '<East>')]), "
-                        "'val': ('numLit', '5', [(0, '1.5'), (1, '-0.5'), (3, '0'), (4, '4')])})\n"
-                        // An axis without a column keeps what the template holds.
-                        "('', {'cat': ('strRef', None, []), 'val': ('numRef', None, [])})\n");
+    // Text after the tag stays as the series name.
+    EXPECT_EQ(series(),
+              "('Sales 2024', {'cat': ('strLit', '5', [(0, 'North'), (1, 'South'), (3, 'R&D'), (4, '<East>')]), "
+              "'val': ('numLit', '5', [(0, '1.5'), (1, '-0.5'), (3, '0'), (4, '4')])})\n"
+              // An axis without a column keeps what the template holds.
+              "('', {'cat': ('strRef', None, []), 'val': ('numRef', None, [])})\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
+TEST_F(WriteReport, WritesValuesThatAreNotWholeNumbersAsZeroAndSaysSoOncePerColumn)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])");
+    const RunResult result =
+        run({table("Day,Sales,Costs\n2024-01-31,1,5\nb,\"1,5\",12%\nc,3abc,1e3\nd,+2,-.5\n"),
+             writeReport(chart("Sales", {"0:Day", "0:Sales"}) + chart("Costs", {"0:Day", "0:Costs"}))});
+    ASSERT_THAT(result, WarnedWith("column 'Sales' on input pin 0 holds values that are not numbers, such as '1,5': "
+                                   "the chart shows them as 0."));
+    EXPECT_THAT(result.log,
+                HasSubstr("column 'Costs' on input pin 0 holds values that are not numbers, such as '12%'"));
+    EXPECT_EQ(std::count(result.log.begin(), result.log.end(), '\n'), 2) << result.log;
+    // A date stays a category: only the value axes are numbers.
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '4', [(0, '2024-01-31'), (1, 'b'), (2, 'c'), (3, 'd')]), "
+                        "'val': ('numLit', '4', [(0, '1'), (1, '0'), (2, '0'), (3, '+2')])})\n"
+                        "('', {'cat': ('strLit', '4', [(0, '2024-01-31'), (1, 'b'), (2, 'c'), (3, 'd')]), "
+                        "'val': ('numLit', '4', [(0, '5'), (1, '0'), (2, '1e3'), (3, '-.5')])})\n");
     expectNoOfficeFaults("out.xlsx", "book.xlsx");
 }
 

@@ -65,9 +65,6 @@ TEST_F(ParquetDecoding, EveryTypeBecomesItsCell)
     const Case cases[] = {
         {"booleans", plainFile(Type::Boolean, 10, "05 02"), "K c\n1\n0\n1\n0\n0\n0\n0\n0\n0\n1\n"},
         {"64-bit integers", plainFile(Type::Int64, 2, "05000000 01000000  FEFFFFFF FFFFFFFF"), "F c\n4294967301\n-2\n"},
-        {"96-bit integers",
-         plainFile(Type::Int96, 3, "FFFFFFFF FFFFFFFFFFFFFFFF  00000080 0000000000000000  00000000 FFFFFFFFFFFFFFFF"),
-         "F c\n-1\n2147483648\n-4294967296\n"},
         {"floats", plainFile(Type::Float, 1, "0000C0BF"), "F c\n-1.5\n"},
         {"doubles", plainFile(Type::Double, 2, "00000000000004C0 FFFFFFFFFFFFFFFF"), "F c\n-2.5\n\n"},
         {"texts", plainFile(Type::ByteArray, 2, "00000000  06000000 C3A9 F09F9880"), "U c\n\"\"\né😀\n"},
@@ -144,6 +141,11 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
         {"repeated", TestFile(Type::Int32, FieldRepetitionType::Repeated).addRowGroup(2, {page}), "nested column c"},
         {"booleans in a dictionary", TestFile(Type::Boolean).addRowGroup(2, {dictionary}), "dictionary of booleans"},
         {"type", TestFile(Type{8}).addRowGroup(2, {page}), "unknown type 8 of column c"},
+        {"fixed length absent", TestFile(Type::FixedLenByteArray).addRowGroup(2, {page}),
+         "damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column c"},
+        {"fixed length negative",
+         TestFile(Type::FixedLenByteArray).addRowGroup(2, {page}).with([](auto& f) { f.schema[1].type_length = -1; }),
+         "damaged footer: no length for the FIXED_LEN_BYTE_ARRAY column c"},
 
         {"chunk of another type", soundFile().with([](auto& f) { firstChunk(f).type = Type::Float; }),
          "damaged footer"},
@@ -171,7 +173,7 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
     };
     for (const auto& [name, file, expected] : cases) {
         const RunResult result = read(file.bytes());
-        EXPECT_THAT(result, WarnedWith("Warning: cannot open Parquet file")) << name;
+        EXPECT_THAT(result, FailedWith("Error: cannot open Parquet file")) << name;
         EXPECT_THAT(result.log, HasSubstr(expected)) << name;
         EXPECT_TRUE(result.rows.isEmpty()) << name;
     }
@@ -179,10 +181,29 @@ TEST_F(ParquetDecoding, RefusalsGiveTheirReason)
 
 TEST_F(ParquetDecoding, DamagedEndIsRefused)
 {
-    EXPECT_THAT(read("PAR1"), WarnedWith("not a Parquet file"));
-    EXPECT_THAT(read(soundFile().bytes().substr(0, 40)), WarnedWith("not a Parquet file"));
-    EXPECT_THAT(read("PAR1\xFC\xFF\xFF\xFFPAR1"), WarnedWith("damaged footer"));
-    EXPECT_THAT(read(fromHex("00 01000000") + "PAR1"), WarnedWith("E Error (1) deserializing thrift meta-data"));
+    EXPECT_THAT(read("PAR1"), FailedWith("not a Parquet file"));
+    EXPECT_THAT(read(soundFile().bytes().substr(0, 40)), FailedWith("not a Parquet file"));
+    EXPECT_THAT(read("PAR1\xFC\xFF\xFF\xFFPAR1"), FailedWith("damaged footer"));
+    EXPECT_THAT(read(fromHex("00 01000000") + "PAR1"), FailedWith("E Error (1) deserializing thrift meta-data"));
+}
+
+TEST_F(ParquetDecoding, FooterTakesNoMoreMemoryThanItsBytesCanNeed)
+{
+    // Each of these takes three bytes in the file, and forty times as many in memory.
+    const auto emptyElements = [](FileMetaData& f) { f.schema.resize(100'000); };
+    EXPECT_THAT(read(soundFile().with(emptyElements).bytes()),
+                FailedWith("E Error (1) deserializing thrift meta-data"));
+
+    // Short names and no statistics: of real files, ours need the most memory for the bytes of their footer.
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
+    QStringList names;
+    for (const QChar first : letters) {
+        for (const QChar second : letters)
+            names << QString(first) + second;
+    }
+    const std::string csv = (names.join(',') + '\n' + QStringList(names.size(), "1.5").join(',') + '\n').toStdString();
+    ASSERT_THAT(run({table(csv, QString(names.size(), 'F')), "<writeParquet file='wide.parquet'/>"}), Succeeded());
+    EXPECT_EQ(run({"<readParquet fileName='wide.parquet'/>"}).csv(), csv);
 }
 
 TEST_F(ParquetDecoding, ChunkThatEndsEarlyStopsTheRunAndBorrowsNothingFromTheNext)
@@ -220,6 +241,54 @@ TEST_F(ParquetDecoding, IntegersThatAKeyCannotHoldAreWarnedOf)
         const RunResult result = read(file.bytes());
         EXPECT_EQ(result.csv(), "c\n" + key + '\n');
         EXPECT_THAT(result, warned ? WarnedWith("The column 'c'") : Succeeded()) << key;
+    }
+}
+
+TEST_F(ParquetDecoding, ValuesThatNoOneCanReadAsStoredAreWarnedOfOncePerColumnAndRun)
+{
+    const auto flba = [](int length) { return [length](FileMetaData& f) { f.schema[1].type_length = length; }; };
+    const auto decimal = [](FileMetaData& f) {
+        f.schema[1].type_length = 2;
+        f.schema[1].converted_type = ConvertedType::Decimal;
+        f.schema[1].precision = 4;
+        f.schema[1].scale = 2;
+    };
+    const auto logical = [](LogicalType type) { return [type](FileMetaData& f) { f.schema[1].logicalType = type; }; };
+    const auto texts = [](FileMetaData& f) { f.schema[1].converted_type = ConvertedType::Utf8; };
+    const auto interval = [](FileMetaData& f) { f.schema[1].converted_type = ConvertedType::Interval; };
+    const std::tuple<TestFile, std::string, std::string> cases[] = {
+        {plainFile(Type::Int96, 3, "FFFFFFFF FFFFFFFFFFFFFFFF  00000080 0000000000000000  00000000 FFFFFFFFFFFFFFFF"),
+         "-1\n2147483648\n-4294967296\n",
+         "holds INT96 timestamps: they are passed on as they are stored, as the "
+         "numbers that their 96 bits make."},
+        {plainFile(Type::FixedLenByteArray, 1, "4142").with(decimal), "AB\n",
+         "holds DECIMAL(4,2) values in FIXED_LEN_BYTE_ARRAY(2): they are passed on as they are stored, as texts made "
+         "of their bytes."},
+        {plainFile(Type::ByteArray, 1, "01000000 41").with(logical({.DECIMAL = DecimalType{1, 3}})), "A\n",
+         "holds DECIMAL(3,1) values in BYTE_ARRAY"},
+        {plainFile(Type::FixedLenByteArray, 1, "41").with(flba(1)).with(logical({.UUID = EmptyType{}})), "A\n",
+         "holds UUID values"},
+        {plainFile(Type::FixedLenByteArray, 1, "4142").with(flba(2)).with(logical({.FLOAT16 = EmptyType{}})), "AB\n",
+         "holds FLOAT16 values"},
+        {plainFile(Type::FixedLenByteArray, 1, "41").with(flba(1)).with(interval), "A\n", "holds INTERVAL values"},
+        {plainFile(Type::ByteArray, 1, "01000000 41").with(texts), "A\n", ""},
+        {plainFile(Type::FixedLenByteArray, 1, "41").with(flba(1)), "A\n", ""},
+    };
+    for (const auto& [file, values, warning] : cases) {
+        writeFile("t1.parquet", file.bytes());
+        writeFile("t2.parquet", file.bytes());
+        const auto graph = load({"<readParquet fileName='t*.parquet' int64ToKey='0'/>"});
+        for (int round = 0; round < 2; ++round) {
+            const RunResult result = run(*graph);
+            EXPECT_EQ(result.csv(), "c\n" + values + values);
+            if (warning.empty()) {
+                EXPECT_THAT(result, Succeeded());
+                continue;
+            }
+            EXPECT_THAT(result, WarnedWith("W Warning: The column 'c' of the Parquet file '" +
+                                           path("t1.parquet").toStdString() + "' " + warning));
+            EXPECT_EQ(std::count(result.log.begin(), result.log.end(), '\n'), 1) << result.log;
+        }
     }
 }
 

@@ -133,6 +133,16 @@ TEST_F(ParquetAndDuckDb, ItsFilesAreRead)
     }
 }
 
+TEST_F(ParquetAndDuckDb, LoneSurrogateBecomesTheReplacementCharacter)
+{
+    writeFile("in.json", R"([{"t": "a\ud800b"}, {"t": "\udc00"}, {"t": "\ud83d\ude00"}])");
+    const QString reader = "<readJSON fileName='in.json'><Level initialPath=''><e path='t'/></Level></readJSON>";
+    ASSERT_THAT(run({reader, "<writeParquet file='t.parquet'/>"}), Succeeded());
+    const Rows expected = {{"a\uFFFDb"}, {"\uFFFD"}, {"\U0001F600"}};
+    EXPECT_EQ(query("FROM 't.parquet'"), expected);
+    EXPECT_EQ(run({"<readParquet fileName='t.parquet'/>"}).rows, expected);
+}
+
 TEST_F(ParquetAndDuckDb, CorpusIsReadAlikeOrRefusedWithTheReason)
 {
     SKIP_WITHOUT_CORPUS();
@@ -152,9 +162,11 @@ TEST_F(ParquetAndDuckDb, CorpusIsReadAlikeOrRefusedWithTheReason)
     const QStringList beyondComparison = {"empty.parquet", "int96_from_spark.parquet"};
     for (const QString& file : corpusFiles("parquet", {"*.parquet"}) + corpusFiles("parquet/damaged")) {
         const QString name = QFileInfo(file).fileName();
-        if (refusals.contains(name))
-            EXPECT_THAT(run({QString("<readParquet fileName='%1'/>").arg(file)}), WarnedWith(refusals[name]));
-        else if (!beyondComparison.contains(name))
+        if (refusals.contains(name)) {
+            const QString reader = QString("<readParquet fileName='%1' abortIfMissing='%2'/>").arg(file);
+            EXPECT_THAT(run({reader.arg(1)}), FailedWith(refusals[name]));
+            EXPECT_THAT(run({reader.arg(0)}), WarnedWith(refusals[name]));
+        } else if (!beyondComparison.contains(name))
             expectAgreementOn(file);
     }
 }

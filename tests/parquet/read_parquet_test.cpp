@@ -72,14 +72,20 @@ TEST_F(ReadParquet, MissingFileStopsOrWarns)
     EXPECT_EQ(result.csv(), "id,price,name\n3,-1,Bo\n");
 }
 
-TEST_F(ReadParquet, UnreadableFilesAreSkippedWithAWarningWhereverTheyStand)
+TEST_F(ReadParquet, UnreadableFileStopsOrIsSkippedWithAWarningWhereverItStands)
 {
     writeFile("in0.parquet", "id,price,name\n");
     writeFile("in1b.parquet", "");
-    const RunResult result = run({"<readParquet fileName='in*.parquet'/>"});
-    EXPECT_THAT(result, WarnedWith("in0.parquet' for read\nReason: not a Parquet file"));
-    EXPECT_THAT(result.log, HasSubstr("in1b.parquet' for read"));
-    EXPECT_EQ(result.rows.size(), 3);
+    const RunResult stopped = run({"<readParquet fileName='in*.parquet'/>"});
+    EXPECT_THAT(stopped, FailedWith("E Error: cannot open Parquet file '" + path("in0.parquet").toStdString() +
+                                    "' for read\nReason: not a Parquet file"));
+    EXPECT_TRUE(stopped.rows.isEmpty());
+
+    const RunResult skipped = run({"<readParquet fileName='in*.parquet' abortIfMissing='0'/>"});
+    EXPECT_THAT(skipped, WarnedWith("W Warning: cannot open Parquet file '" + path("in0.parquet").toStdString() +
+                                    "' for read\nReason: not a Parquet file"));
+    EXPECT_THAT(skipped.log, HasSubstr("in1b.parquet' for read"));
+    EXPECT_EQ(skipped.rows.size(), 3);
 }
 
 TEST_F(ReadParquet, LaterFilesMustHaveTheColumnsOfTheFirst)

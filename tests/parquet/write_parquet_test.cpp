@@ -105,10 +105,21 @@ TEST_F(WriteParquet, TextMustFitAPage)
 TEST_F(WriteParquet, SplitBySizeNumbersTheFiles)
 {
     const std::string csv = noise(25'000);
-    ASSERT_THAT(run({table(csv), writer("split='1' segmentSize='1' rowGroupSize='0'")}), Succeeded());
-    EXPECT_EQ(files(), (QStringList{"out000.parquet", "out001.parquet", "out002.parquet"}));
-    EXPECT_NEAR(readFile("out000.parquet").size(), 1.1 * (1 << 20), 0.1 * (1 << 20));
-    EXPECT_TRUE(contentOf("out*.parquet") == csv);
+    const QStringList threeFiles = {"out000.parquet", "out001.parquet", "out002.parquet"};
+    // Below 1 MB a file would end after every row; a negative size is no limit.
+    const std::pair<QString, QStringList> cases[] = {
+        {"1", threeFiles}, {"0.5", threeFiles}, {"0", threeFiles}, {"-1", {"out000.parquet"}}};
+    for (const auto& [size, expected] : cases) {
+        for (const QString& file : files())
+            QFile::remove(path(file));
+        const QString attributes = QString("split='1' segmentSize='%1' rowGroupSize='0'").arg(size);
+        ASSERT_THAT(run({table(csv), writer(attributes)}), Succeeded());
+        EXPECT_EQ(files(), expected) << size.toStdString();
+        if (expected.size() > 1) {
+            EXPECT_NEAR(readFile("out000.parquet").size(), 1.1 * (1 << 20), 0.1 * (1 << 20));
+        }
+        EXPECT_TRUE(contentOf("out*.parquet") == csv);
+    }
 }
 
 TEST_F(WriteParquet, SplitOnUnsortedTextsWarnsAndSkipsMissingValues)

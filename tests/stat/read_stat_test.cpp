@@ -65,8 +65,8 @@ TEST_F(ReadStat, EachFormatGivesNumbersTextsAndLabels)
         QString file;
         std::string labelled; ///< the grades with extractLabels
     } cases[] = {
-        {"t.sav", "good\nbad\n\n\n"},
-        {"t.dta", "good\nbad\n\n\n"},  // Stata keeps its labels behind the data
+        {"t.sav", "good\nbad\n\n3\n"}, // a value without a label keeps its value
+        {"t.dta", "good\nbad\n\n3\n"}, // Stata keeps its labels behind the data
         {"t.sas7bdat", "1\n2\n\n3\n"}, // SAS files have none, whatever their display formats
     };
     for (const auto& [file, labelled] : cases) {
@@ -88,6 +88,10 @@ TEST_F(ReadStat, EachFormatGivesNumbersTextsAndLabels)
         // The label, trimmed, unless it is blank.
         EXPECT_EQ(read(file, "columnNamefromLabel='1'").columns, (QStringList{"Identifier", "name", "Grade"}));
     }
+
+    // As printf's %g writes them.
+    makeDataSet("values.sav", "id,name,grade\n1,a,-9\n2,b,42.5\n3,c,1234567\n");
+    EXPECT_EQ(read("values.sav", "extractLabels='1'").csv(), "id,name,grade\n1,a,-9\n2,b,42.5\n3,c,1.23457e+06\n");
 }
 
 TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
@@ -113,6 +117,11 @@ TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
     };
     const RunResult twoFiles = fromPin({path("a0.dta"), path("a5.dta")});
     EXPECT_EQ(twoFiles.csv(), "id,grade\n5,2\n") << twoFiles;
+    // A later file's names may differ in case, in every format.
+    python(
+        "import pandas\n"
+        "pandas.DataFrame([[6, 1]], columns=['ID', 'Grade'], dtype='float64').to_stata('a6.dta', write_index=False)\n");
+    EXPECT_EQ(fromPin({path("a5.dta"), path("a6.dta")}).csv(), "id,grade\n5,2\n6,1\n");
     EXPECT_EQ(fromPin({path("a0.dta")}).csv(), "id,grade\n");
     EXPECT_THAT(run({table("file\n"), "<readStat fileFormat='1' fileNameFromPin='1'/>"}),
                 FailedWith("ERROR: Cannot read the name of the stat file on input pin??"));
@@ -156,6 +165,18 @@ TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
     EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
     EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
     EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
+}
+
+TEST_F(ReadStat, SasEncodingsThatIconvNamesOtherwiseAreRead)
+{
+    makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
+    std::string bytes = readFile("t.sas7bdat");
+    bytes[70] = 69; // what ReadStat calls MACROMAN
+    bytes.replace(bytes.find("Z\xC3\xBCrich"), 7, "Z\x9Frich ");
+    writeFile("t.sas7bdat", bytes);
+    const RunResult result = read("t.sas7bdat");
+    EXPECT_THAT(result, Read());
+    EXPECT_EQ(result.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
 }
 
 TEST_F(ReadStat, RowWiderThanTheRingIsRead)
@@ -207,7 +228,7 @@ TEST_F(ReadStatThread, WholeFilesAgreeInEveryFormat)
     const std::unique_ptr<VarnoqueGraph> graph = load({"<readStat fileName='big.sav' extractLabels='1'/>"});
     const RunResult first = run(*graph);
     ASSERT_EQ(first.rows.size(), 100'000);
-    EXPECT_EQ(first.rows[99'999], (QStringList{"99999", "n345", {}}));
+    EXPECT_EQ(first.rows[99'999], (QStringList{"99999", "n345", "0"}));
     EXPECT_EQ(run(*graph).rows, first.rows);
     EXPECT_EQ(read("big.dta", "extractLabels='1'").rows, first.rows);
 }

@@ -44,6 +44,15 @@ TEST_P(SasWriters, PandasReadsEveryRowBack)
     }
 }
 
+TEST_P(SasWriters, LoneSurrogateBecomesTheReplacementCharacter)
+{
+    writeFile("in.json", R"([{"t": "a\ud800b"}, {"t": "\udc00"}, {"t": "\ud83d\ude00"}])");
+    const QString reader = "<readJSON fileName='in.json'><Level initialPath=''><e path='t'/></Level></readJSON>";
+    // Rows longer than a record keep pandas from taking blanks at the end of the file for padding.
+    EXPECT_THAT(run({reader, writer({}, widthOf("t", 84))}), Succeeded());
+    EXPECT_EQ(readBack(), "t\na\uFFFDb\n\uFFFD\n\U0001F600\n");
+}
+
 TEST_P(SasWriters, MissingValuesStayMissingAndKeysAreUnsigned)
 {
     const QString input = table("k,f,t\n,,\n4294967294,-0.1,\"\"\n4294967293,1e75,x\n", "KFU");
@@ -140,9 +149,17 @@ TEST_P(SasWriters, CreatesTheFolderOnlyWhenAsked)
     EXPECT_THAT(files(), testing::Contains("new/folder/t"));
 }
 
-TEST_P(SasWriters, EveryFailedWriteIsAnError)
+TEST_P(SasWriters, AFailedWriteKeepsTheEarlierFile)
 {
-    EXPECT_GE(failEveryWrite({table(numberedRows(6000), "KFU"), writer({}, widthOf("word", 84))}), 3);
+    ASSERT_THAT(run({table(numberedRows(2), "KFU"), writer({}, widthOf("word", 84))}), Succeeded());
+    const std::string earlier = readFile(GetParam().file);
+    const auto expectEarlierFile = [&] {
+        EXPECT_TRUE(readFile(GetParam().file) == earlier);
+        EXPECT_EQ(files(), QStringList{GetParam().file});
+    };
+    EXPECT_GE(
+        failEveryWrite({table(numberedRows(6000), "KFU"), writer({}, widthOf("word", 84))}, {}, expectEarlierFile), 3);
+    EXPECT_EQ(readBack(), numberedRows(6000));
 }
 
 } // namespace

@@ -77,6 +77,31 @@ TEST_F(WriteSas, WideTablesAreReadableOrRefused)
     EXPECT_THAT(run({wideTable(4095, 16), sas7bdatFormat.element()}), FailedWith("names and labels"));
 }
 
+/// pandas reads the column texts without their last 12 bytes, which real SAS files leave empty.
+TEST_F(WriteSas, PandasAndReadStatReadNamesLabelsAndValues)
+{
+    const std::string csv = "id,Prix net (€),région,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
+    const QString children =
+        "<StringColDef><CD n='région' l='10'/><CD n='region' l='10'/><CD n='last_column_name' l='3'/>"
+        "</StringColDef>";
+    const QString pandas =
+        "import pandas\n"
+        "reader = pandas.read_sas('t.sas7bdat', format='sas7bdat', encoding='utf-8', iterator=True)\n"
+        "print([column.label for column in reader.columns])\n"
+        "print(reader.read().to_csv(index=False), end='')\n";
+    ASSERT_THAT(write(csv, "KFUU", "columnNameMode='2'", children), Succeeded());
+    EXPECT_EQ(python(pandas), "['id', 'Prix net (€)', 'région', 'last_column_name']\n"
+                              "C0,C1,C2,C3\n1.0,2.5,Zürich,x\n2.0,,Köln,yy\n");
+    EXPECT_EQ(run({"<readStat fileName='t.sas7bdat' columnNamefromLabel='1'/>"}).csv(),
+              "id,Prix net (€),région,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n");
+
+    const std::string names = "id,price,region,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
+    ASSERT_THAT(write(names, "KFUU", {}, children), Succeeded());
+    EXPECT_EQ(python(pandas), "['', '', '', '']\nid,price,region,last_column_name\n1.0,2.5,Zürich,x\n2.0,,Köln,yy\n");
+    EXPECT_EQ(readWithReadStat(), "\"id\",\"price\",\"region\",\"last_column_name\"\n"
+                                  "1.000000,2.500000,\"Zürich\",\"x\"\n2.000000,,\"Köln\",\"yy\"\n");
+}
+
 TEST_F(WriteSas, CutsNamesTo32Bytes)
 {
     ASSERT_THAT(write(std::string(40, 'n') + "\n1\n", "K"), Succeeded());

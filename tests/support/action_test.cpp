@@ -127,7 +127,10 @@ int ActionTest::failEveryWrite(const QStringList& elements, const std::function<
             return nth - 1;
         }
         failure.reset();
-        EXPECT_THAT(result, FailedWith("E "));
+        // Some failures are logged at the warning level, as writeDoc and writeDocTable word them, but every one
+        // raises the error flag.
+        EXPECT_THAT(result, FailedWith(""));
+        EXPECT_FALSE(result.log.empty());
         if (afterFailure)
             afterFailure();
         if (HasFailure())

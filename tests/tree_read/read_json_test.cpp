@@ -60,6 +60,33 @@ TEST_F(ReadJSON, TakesTheElementsAtTheFirstPath)
     EXPECT_TRUE(missing.rows.empty());
 }
 
+TEST_F(ReadJSON, WarnsOfADocumentThatIsASingleValue)
+{
+    const std::string file = "inside file '" + path("in.json").toStdString() + "'\n";
+    for (const std::string document : {"42", " \"text\"\n", "true", "null", "\"\""}) {
+        SCOPED_TRACE(document);
+        const RunResult result = read(document, {level("", {"v="})});
+        EXPECT_THAT(result, WarnedWith("Warning: can't find path '' " + file +
+                                       "The document is a single value, not an object or an array."));
+        EXPECT_TRUE(result.rows.empty());
+    }
+    EXPECT_THAT(read(R"({"data": 5})", {level("data", {"v="})}),
+                WarnedWith("Warning: can't find path 'data' " + file + "The path leads to a single value"));
+    EXPECT_THAT(run({table("doc\n42\n"), readJSON("fromInputPin='1' colJSON='doc'", {level("", {"v="})})}),
+                WarnedWith("Warning: can't find path '' inside file '-'\nThe document is a single value"));
+
+    // Empty containers still give their row of missing cells.
+    EXPECT_EQ(read("[]", {level("", {"v="})}).csv(), "v\n\n");
+    EXPECT_EQ(read(R"({"data": {}})", {level("data", {"v="})}).csv(), "v\n\n");
+
+    // Of one document per line, the other lines are read, and the file is named once.
+    const RunResult lines = read("{\"a\": 1}\n7\n\n\"x\"\n{\"a\": 2}\n", {level("", {"a"})}, "oneJSONPerRow='1'");
+    EXPECT_THAT(lines, WarnedWith("Warning: can't find path '' " + file +
+                                  "Line 2 is a single value, not an object or an array: such lines give no row."));
+    EXPECT_EQ(lines.csv(), "a\n1\n2\n");
+    EXPECT_THAT(lines.log, testing::Not(testing::HasSubstr("Line 4")));
+}
+
 TEST_F(ReadJSON, ListsTheNamesOfChildren)
 {
     writeFile("in.json", R"({"r": [{"a": 1, "b": 2, "c": 3, "b": 4}, {"x": {}}]})");
@@ -185,6 +212,18 @@ TEST_F(ReadJSON, ReadsEveryPackaging)
     }
     writeFile("cut.json.gz", readFile("in.json.gz").substr(0, 30));
     EXPECT_EQ(run({readJSON("fileName='cut.json.gz'", {level("r", {"v"})})}).exitCode, 1);
+}
+
+TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
+{
+    constexpr int blanks = 0x1000000;
+    writeGzipWithBlanks("blank.json.gz", {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""},
+                        blanks);
+    const std::int64_t before = peakMemoryBytes();
+    const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
+    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "v\n1\n2\n");
 }
 
 TEST_F(ReadJSON, SavesWhatItLoads)

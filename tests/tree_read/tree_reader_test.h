@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/action_test.h"
+#include "tests/support/peak_memory.h"
 
 /// Builds reader elements: level("path", {"a", "b=x/y"}) is a Level whose fields are a and x/y named b.
 class TreeReaderTest : public ActionTest {
@@ -19,6 +20,18 @@ protected:
     static QString reader(const QString& type, const QString& attributes, const QStringList& levels)
     {
         return "<" + type + " " + attributes + ">" + levels.join("") + "</" + type + ">";
+    }
+
+    /// Writes the gzip file `name` with the parts of `pieces` joined by runs of `blanks` blanks, tabs and line breaks.
+    void writeGzipWithBlanks(const QString& name, const QStringList& pieces, int blanks)
+    {
+        python(R"(
+import gzip, sys
+run = b'  \t\r\n \n' * (int(sys.argv[2]) // 8)
+with gzip.open(sys.argv[1], 'wb', compresslevel=1) as file:
+    file.write(run.join(piece.encode() for piece in sys.argv[3:]))
+)",
+               QStringList{name, QString::number(blanks)} + pieces);
     }
 
     /// Writes `text` as it is and in every packaging that the readers open, and answers the names.

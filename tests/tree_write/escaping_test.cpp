@@ -12,7 +12,7 @@ TEST(Escaping, ZerosAndSurrogatesWithoutPartnerGiveValidUtf8)
     const std::u16string text{0, 0xDE00, 0xD83D, u'a', 0xD83D, 0xDE00, 0xD83D};
     std::string out(text.size() * maxEscapeBytes, ' ');
 
-    char* end = escapeJSONText(Utf16View(text), LineFeeds::Kept, out.data());
+    char* end = escapeJSONText(Utf16View(text), out.data());
     EXPECT_EQ(std::string(out.data(), end), "\\u0000\\ude00\\ud83da😀\\ud83d");
 
     const EscapedXML escaped = escapeXMLAttribute(Utf16View(text), out.data());

@@ -52,6 +52,19 @@ TEST_F(Levels, LastOfTwoLevelsWithOneNameIsCalled)
     EXPECT_EQ(json(table("a\nx\n"), "", twins), "[2]");
 }
 
+TEST_F(Levels, ItemsOfChosenColumnsWithoutAColumnWriteNothing)
+{
+    const QString source = table("a\n1\n2\n");
+    const QString dict = levels(
+        {level({text("{"), item(Json::DictSelectedColumns), item(Json::CommaIfDictNonEmpty), text("\"z\":0}")})});
+    EXPECT_EQ(json(source, "", dict), R"([{"z":0},{"z":0}])");
+
+    const QString attributes = levels({level({text("<R"), item(Xml::AttributesSelectedColumns), text("/>")})});
+    EXPECT_EQ(xml(source, "", attributes), "<data><R/><R/></data>");
+    const QString subtags = levels({level({text("<R>"), item(Xml::SubtagsSelectedColumns), text("</R>")})});
+    EXPECT_EQ(xml(source, "humanReadable='1'", subtags), "<data>\t<R>\n\t</R>\n\t<R>\n\t</R>\n</data>");
+}
+
 TEST_F(Levels, FaultsStopTheRunBeforeAFileIsMade)
 {
     const auto inJSON = [](const QStringList& all) { return writeJSON("", levels(all)); };

@@ -194,6 +194,17 @@ TEST_F(TreeWriterPanels, BuildsTwoLevelJSON)
     EXPECT_EQ(readFile("out.json"), R"([{"k":1,"all":["a","b"]},{"k":2,"all":["c"]}])");
 }
 
+TEST_F(TreeWriterPanels, ItemOfChosenColumnsRunsBeforeItsColumnsArePicked)
+{
+    open(writeJSON());
+    setKind(1, Json::DictSelectedColumns);
+    EXPECT_THAT(runSaved(), Succeeded());
+    EXPECT_EQ(readFile("out.json"), "[{},{},{}]");
+    setColumns(1, {"v"});
+    EXPECT_THAT(runSaved(), Succeeded());
+    EXPECT_EQ(readFile("out.json"), R"([{"v":"a"},{"v":"b"},{"v":"c"}])");
+}
+
 TEST_F(TreeWriterPanels, BuildsTwoLevelXML)
 {
     open(writeXML());

@@ -91,15 +91,15 @@ with open('awkward.csv', 'w', newline='', encoding='utf-8') as file:
         return "<readCSV fileName='awkward.csv'/>";
     }
 
-    /// Whether the Python expression gives the list of the awkward texts.
-    bool givesAwkwardTexts(const QString& expression) const
+    /// Whether the Python expression gives the list of the awkward texts, `copies` times over.
+    bool givesAwkwardTexts(const QString& expression, int copies = 1) const
     {
         return python(R"(
 import csv, json
 from lxml import etree
 csv.field_size_limit(10**6)
 expected = [row['t'] for row in csv.DictReader(open('awkward.csv', newline='', encoding='utf-8'))]
-print(expected == )" + expression +
-                      ")") == "True\n";
+print(expected * )" + QString::number(copies) +
+                      " == " + expression + ")") == "True\n";
     }
 };

@@ -66,16 +66,34 @@ TEST_F(WriteJSON, EscapesKeysAndValuesButNotPreformattedColumns)
     const QString source = table("\"k\"\"\\\n\",raw\n\"\x01\t\r\n\",\"{\"\"é\"\":\t1}\"\n");
     const QString items = levels(
         {level({item(Json::DictSelectedColumns, {"k\"\\\n"}), text(" "), item(Json::PreformattedColumn, {"raw"})})});
-    EXPECT_EQ(json(source, "replaceLF='1'", items), R"(["k\"\\\n":"\u0001\t\r\n" {"é":)"
-                                                    "\t1}]");
-    EXPECT_THAT(json(source, "", items), testing::StartsWith(R"(["k\"\\\n":"\u0001\t\r)"
-                                                             "\n\""));
+    const std::string escaped = R"(["k\"\\\n":"\u0001\t\r\n" {"é":)"
+                                "\t1}]";
+    // Whatever replaceLF says: a raw line feed would make the file unreadable.
+    EXPECT_EQ(json(source, "", items), escaped);
+    EXPECT_EQ(json(source, "replaceLF='1'", items), escaped);
 }
 
-TEST_F(WriteJSON, PythonReadsAwkwardTextsBack)
+TEST_F(WriteJSON, StrictReadersTakeTheTextsBackInEveryMode)
 {
-    json(awkwardTexts(), "replaceLF='1'");
-    EXPECT_TRUE(givesAwkwardTexts("[row['t'] for row in json.load(open('out.json', encoding='utf-8'))]"));
+    const QString source = awkwardTexts();
+    const QString arrays = levels({level({text("["), item(Json::ArrayAllColumns), text("]")})});
+    for (const QString attributes : {"", "replaceLF='1'", "specialBool='0'"}) {
+        SCOPED_TRACE(attributes.toStdString());
+        json(source, attributes, attributes.startsWith("special") ? arrays : QString());
+        EXPECT_TRUE(givesAwkwardTexts("[row['t'] if isinstance(row, dict) else row[0] "
+                                      "for row in json.load(open('out.json', encoding='utf-8'))]"));
+        const ProgramResult node =
+            runProgram("node", {"-e", "JSON.parse(require('fs').readFileSync('out.json', 'utf8'))"});
+        EXPECT_EQ(node.exitCode, 0) << node.errors;
+    }
+
+    // Appended runs of one document per line give lines that parse one by one.
+    const QString lines = "<Prefix/><Suffix/>" +
+                          levels({level({text("{"), item(Json::DictAllColumns), text("}\n")}, "commaSeparated='0'")});
+    QFile::remove(path("out.json"));
+    json(source, "fileMode='1'", lines);
+    json(source, "fileMode='1'", lines);
+    EXPECT_TRUE(givesAwkwardTexts("[json.loads(line)['t'] for line in open('out.json', encoding='utf-8')]", 2));
 }
 
 TEST_F(WriteJSON, DropsThePrefixOfKeysAndAddsACommaOnlyAfterMembers)

@@ -58,7 +58,7 @@ char* putJSONCodeUnit(char16_t unit, char* out)
     return out;
 }
 
-char* putJSONEscape(char16_t unit, LineFeeds lineFeeds, char* out)
+char* putJSONEscape(char16_t unit, char* out)
 {
     switch (unit) {
     case '"':
@@ -66,7 +66,7 @@ char* putJSONEscape(char16_t unit, LineFeeds lineFeeds, char* out)
     case '\\':
         return put("\\\\", out);
     case '\n':
-        return put(lineFeeds == LineFeeds::Escaped ? "\\n" : "\n", out);
+        return put("\\n", out);
     case '\r':
         return put("\\r", out);
     case '\t':
@@ -104,10 +104,9 @@ char* putXMLEscape(char16_t unit, char* out, bool& replaced)
 
 } // namespace
 
-char* escapeJSONText(Utf16View text, LineFeeds lineFeeds, char* out)
+char* escapeJSONText(Utf16View text, char* out)
 {
-    return convert(text, plainInJSON, out,
-                   [lineFeeds](char16_t unit, char* at) { return putJSONEscape(unit, lineFeeds, at); });
+    return convert(text, plainInJSON, out, putJSONEscape);
 }
 
 EscapedXML escapeXMLText(Utf16View text, char* out)

@@ -7,10 +7,9 @@ namespace tree_write {
 /// These functions write UTF-8, and this much of it at most for one code unit: "&quot;", "\u001f".
 inline constexpr std::size_t maxEscapeBytes = 6;
 
-enum class LineFeeds { Kept, Escaped };
-
-/// Writes the inside of a JSON string and answers its end. A surrogate without its partner is written as an escape.
-char* escapeJSONText(Utf16View text, LineFeeds lineFeeds, char* out);
+/// Writes the inside of a JSON string and answers its end. Every control character, the line feed too, and a
+/// surrogate without its partner are written as escapes, since JSON allows none of them raw.
+char* escapeJSONText(Utf16View text, char* out);
 
 struct EscapedXML {
     char* end;

@@ -29,7 +29,7 @@ bool isDictionary(const WriteItem& item)
 std::string escapeJSONKey(const QString& name)
 {
     std::string key(name.size() * maxEscapeBytes, '\0');
-    key.resize(escapeJSONText(name, LineFeeds::Escaped, key.data()) - key.data());
+    key.resize(escapeJSONText(name, key.data()) - key.data());
     return key;
 }
 
@@ -55,8 +55,12 @@ ItemWriter JSONSyntax::compile(const WriteItem& item, const WriteItem* previous,
     case DictAllColumns:
     case DictSelectedColumns:
         return dictWriter(fields);
-    case ArrayAllColumns:
     case ArraySelectedColumns:
+        // Its writer of a single value needs a first column.
+        if (fields.empty())
+            throw LevelFault{LevelFault::Kind::NoListedColumn};
+        return arrayWriter(fields);
+    case ArrayAllColumns:
         return arrayWriter(fields);
     case CommaIfDictNonEmpty:
         return commaWriter(previous);
@@ -137,7 +141,7 @@ void JSONSyntax::writeString(Utf16View text)
 {
     out_.appendText(text.size(), [this, text](char* out) {
         *out++ = '"';
-        out = escapeJSONText(text, options_.lineFeeds, out);
+        out = escapeJSONText(text, out);
         *out++ = '"';
         return out;
     });

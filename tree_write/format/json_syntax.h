@@ -21,7 +21,6 @@ extern const Dialect jsonDialect;
 struct JSONOptions {
     /// The texts true, True, false and False are booleans.
     bool specialBool;
-    LineFeeds lineFeeds;
 };
 
 class JSONSyntax final : public Syntax {

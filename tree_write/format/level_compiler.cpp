@@ -106,11 +106,10 @@ private:
         return fields;
     }
 
-    /// Of several missing columns, the last is reported.
+    /// Of several missing columns, the last is reported. An item without columns gets none: its kind may just have
+    /// been changed in the panel. The syntax decides whether such an item can be written.
     std::vector<Field> listedFields(const WriteItem& item) const
     {
-        if (item.columns.isEmpty())
-            throw LevelFault{Kind::NoListedColumn};
         std::vector<Field> fields(item.columns.size());
         std::transform(item.columns.rbegin(), item.columns.rend(), fields.rbegin(),
                        [&](const QString& column) { return fieldOf(column, item.nameOf(column)); });

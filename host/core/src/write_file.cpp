@@ -7,8 +7,11 @@
 #include <varnoque/main_ui.h>
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -46,13 +49,16 @@ public:
 
     std::int64_t tell() const override { return position_; }
 
-    // Bytes always go through the buffer: a write that fails has then taken none of them.
+    // A write fails only when the bytes pending before it cannot be written, so a failed write has taken none of its
+    // own. A block as large as the buffer goes to the file without a copy; what of it the file does not take stays
+    // pending, for the next flush to report.
     Status write(const void* bytes, std::size_t count) override
     {
         if (!descriptor_.isOpen() || (pending_.size() + count > capacity_ && failed(flush())))
             return Status::Failed;
         const char* first = static_cast<const char*>(bytes);
-        pending_.insert(pending_.end(), first, first + count);
+        const auto direct = capacity_ > 0 && count >= capacity_ ? writeOut(first, count) : 0;
+        pending_.insert(pending_.end(), first + direct, first + count);
         position_ += static_cast<std::int64_t>(count);
         return Status::Ok;
     }
@@ -62,7 +68,7 @@ public:
         if (pending_.empty())
             return Status::Ok;
         const std::size_t wanted = nextWriteFails() ? pending_.size() / 2 : pending_.size();
-        pending_.erase(pending_.begin(), pending_.begin() + writeOut(wanted));
+        pending_.erase(pending_.begin(), pending_.begin() + writeOut(pending_.data(), wanted));
         return okIf(pending_.empty());
     }
 
@@ -70,13 +76,13 @@ protected:
     bool isOpen() const { return descriptor_.isOpen(); }
 
 private:
-    /// Answers how many of the first `count` pending bytes have reached the file.
-    std::ptrdiff_t writeOut(std::size_t count)
+    /// Answers how many of the `count` bytes have reached the file.
+    std::ptrdiff_t writeOut(const char* bytes, std::size_t count)
     {
         std::size_t done = 0;
         while (done < count) {
             const ssize_t written =
-                uninterrupted([&] { return ::write(descriptor_.get(), pending_.data() + done, count - done); });
+                uninterrupted([&] { return ::write(descriptor_.get(), bytes + done, count - done); });
             if (written <= 0)
                 break;
             done += written;
@@ -90,6 +96,45 @@ private:
     std::vector<char> pending_;
 };
 
+/// The replacements being written, which a process that ends through std::quick_exit removes.
+class LiveReplacements {
+public:
+    static LiveReplacements& instance()
+    {
+        // Never destroyed: the exit handler may run while other threads still use it.
+        static LiveReplacements* const live = [] {
+            auto* created = new LiveReplacements;
+            std::at_quick_exit([] { instance().removeAll(); });
+            return created;
+        }();
+        return *live;
+    }
+
+    void add(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        names_.insert(QFile::encodeName(name));
+    }
+
+    void forget(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        names_.remove(QFile::encodeName(name));
+    }
+
+private:
+    void removeAll()
+    {
+        const std::lock_guard lock(mutex_);
+        for (const QByteArray& name : std::as_const(names_))
+            ::unlink(name.constData());
+        names_.clear();
+    }
+
+    std::mutex mutex_;
+    QSet<QByteArray> names_;
+};
+
 /// Written beside a file that the run is reading, and put in its place when it is complete.
 class ReplacementWriteFile final : public BufferedWriteFile {
 public:
@@ -98,10 +143,13 @@ public:
         const QFileInfo target(path);
         const QString temporary =
             target.canonicalFilePath() + "_new_" + QString::number(MainUI::getNearUniqueRandomID());
+        LiveReplacements::instance().add(temporary);
         Descriptor descriptor =
             target.isWritable() ? Descriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL) : Descriptor(-1);
-        if (!descriptor.isOpen())
+        if (!descriptor.isOpen()) {
+            LiveReplacements::instance().forget(temporary);
             return nullptr;
+        }
         QFile::setPermissions(temporary, target.permissions());
         return std::make_unique<ReplacementWriteFile>(std::move(descriptor), globals, temporary,
                                                       target.canonicalFilePath());
@@ -113,7 +161,11 @@ public:
     {
     }
 
-    ~ReplacementWriteFile() override { QFile::remove(temporary_); }
+    ~ReplacementWriteFile() override
+    {
+        QFile::remove(temporary_);
+        LiveReplacements::instance().forget(temporary_);
+    }
 
     Status close(const void* lastBytes, std::size_t count) override
     {

@@ -1,5 +1,7 @@
 #include "stat/format/sas/sas7bdat_metadata.h"
 
+#include "stat/format/sas/metadata_pages.h"
+
 #include <varnoque/cell.h>
 
 #include <memory>
@@ -46,7 +48,7 @@ readstat_error_t check(const Variables& variables)
 /// The size of a subheader that holds all names and labels.
 std::size_t textBytesOf(const Variables& variables)
 {
-    constexpr std::size_t subheaderStartBytes = 36;
+    constexpr std::size_t subheaderStartBytes = 36 + columnTextPaddingBytes;
     constexpr std::size_t alignment = 4;
     const auto padded = [](const std::string& text) { return (text.size() + alignment - 1) / alignment * alignment; };
     std::size_t bytes = subheaderStartBytes;
@@ -91,8 +93,11 @@ std::variant<Sas7bdatMetadata, QString> Sas7bdatMetadata::describe(const Variabl
     Sas7bdatMetadata metadata;
     if (const readstat_error_t error = writeEmptyTable(variables, metadata.bytes_))
         return textOf(error);
+    const QString tooLong("The names and labels of the columns are too long for rows of this width");
     if (metadata.pageSize() > addressableTextBytes && textBytesOf(variables) >= addressableTextBytes)
-        return QString("The names and labels of the columns are too long for rows of this width");
+        return tooLong;
+    if (failed(padColumnTexts(metadata.bytes_)))
+        return tooLong;
     if (failed(metadata.locateRowCount()))
         return textOf(READSTAT_ERROR_UNSUPPORTED_FILE_FORMAT_VERSION);
     return metadata;

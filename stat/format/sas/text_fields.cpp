@@ -8,7 +8,7 @@ namespace sas {
 
 std::string_view TextEncoder::encode(Utf16View text)
 {
-    return encoding_ == Encoding::Utf8 ? utf16ToUtf8(text, scratch_) : encodeLatin1(text);
+    return encoding_ == Encoding::Utf8 ? utf16ToUtf8(text, scratch_, LoneSurrogate::Replace) : encodeLatin1(text);
 }
 
 std::string_view TextEncoder::cut(std::string_view encoded, std::size_t maxBytes) const

@@ -1,5 +1,9 @@
 #include "stat/format/stat_read/data_set_parser.h"
 
+#include "common/text/string_cell.h"
+
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -41,11 +45,20 @@ std::optional<double> numberOf(const readstat_value_t& value)
     }
 }
 
-Cell labelCell(const LabelMap& labels, const readstat_value_t& value)
+/// ReadStat's names for the encodings that glibc's iconv knows by other names.
+QString iconvNameOf(std::string_view name)
 {
-    const std::optional<double> number = numberOf(value);
-    const auto label = number ? labels.find(*number) : labels.end();
-    return label == labels.end() ? missingTextCell : label->second;
+    static constexpr std::pair<std::string_view, const char*> otherNames[] = {
+        {"MACROMAN", "MACINTOSH"},
+        {"MACCENTRALEUROPE", "MAC-CENTRALEUROPE"},
+        {"MACICELAND", "MAC-IS"},
+        {"MACUKRAINE", "MACUKRAINIAN"},
+    };
+    for (const auto& [readStatName, iconvName] : otherNames) {
+        if (name == readStatName)
+            return iconvName;
+    }
+    return QString::fromLatin1(name);
 }
 
 auto parseFunctionOf(FileFormat format)
@@ -183,7 +196,7 @@ QString DataSetParser::encodingOf(readstat_metadata_t* metadata) const
     if (options_.format == FileFormat::Stata && readstat_get_file_format_version(metadata) < firstUnicodeStataVersion)
         return "WINDOWS-1252";
     const char* stated = readstat_get_file_encoding(metadata);
-    return stated ? stated : "UTF-8";
+    return stated ? iconvNameOf(stated) : "UTF-8";
 }
 
 readstat_error_t DataSetParser::onVariable(const readstat_variable_t* variable, const char* labelSet)
@@ -257,6 +270,24 @@ Cell DataSetParser::floatCell(const readstat_value_t& value)
         return value.is_tagged_missing && options_.format == FileFormat::Sas ? sasTaggedMissingCell : missingFloatCell;
     batch_->bytes += sizeof *number;
     return makeFloatCell(batch_->arena, *number);
+}
+
+/// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.
+Cell DataSetParser::labelCell(const LabelMap& labels, const readstat_value_t& value)
+{
+    const std::optional<double> number = numberOf(value);
+    if (!number)
+        return missingTextCell;
+    if (const auto label = labels.find(*number); label != labels.end())
+        return label->second;
+    constexpr int significantDigits = 6;
+    std::array<char, 32> text{};
+    const char* end =
+        std::to_chars(text.data(), text.data() + text.size(), *number, std::chars_format::general, significantDigits)
+            .ptr;
+    const std::string_view digits(text.data(), end);
+    batch_->bytes += memConsumptionInByte(digits.size());
+    return cellFromLatin1(batch_->arena, digits);
 }
 
 /// The bytes as they are stored, after their length.

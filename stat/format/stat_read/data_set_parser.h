@@ -87,6 +87,7 @@ private:
     void submitWholeRows();
     void reportInvalidText();
 
+    Cell labelCell(const LabelMap& labels, const readstat_value_t& value);
     Cell floatCell(const readstat_value_t& value);
     Cell textCell(const readstat_value_t& value);
 
