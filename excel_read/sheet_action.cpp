@@ -90,39 +90,6 @@ Status SheetAction::openFile()
     return result == OpenResult::Opened ? openSheet() : Status::Failed;
 }
 
-QString SheetAction::describeProblem(FileProblem problem, bool isPackageReader, int freexlStatus)
-{
-    switch (problem) {
-    case FileProblem::Unknown:
-    case FileProblem::Missing:
-        return {};
-    case FileProblem::CannotRead:
-        return QStringLiteral("it cannot be read.");
-    case FileProblem::Empty:
-        return QStringLiteral("it is empty.");
-    case FileProblem::Gzip:
-        return QStringLiteral("it is compressed with gzip: unpack it first.");
-    case FileProblem::ZipPackage:
-        return isPackageReader ? QStringLiteral("it is a zip package, but a damaged one.")
-                               : QStringLiteral("it is a zip package, as .xlsx workbooks are: readExcel reads those.");
-    case FileProblem::CompoundFile:
-        return QStringLiteral("it is a compound file, as .xls workbooks are: readExcelOld reads those.");
-    case FileProblem::EncryptedPackage:
-    case FileProblem::Encrypted:
-        return QStringLiteral("it is encrypted with a password.");
-    case FileProblem::Unsafe:
-        return QStringLiteral("it is damaged, or laid out in a way that FreeXL cannot read safely. Saved as .xlsx, a "
-                              "sound workbook can be read with readExcel.");
-    case FileProblem::RefusedByFreeXL:
-        return QStringLiteral("FreeXL refuses it%1. Saved as .xlsx, a sound workbook can be read with readExcel.")
-            .arg(freexlStatus != 0 ? QStringLiteral(" (error %1)").arg(freexlStatus) : QString());
-    case FileProblem::NotAWorkbook:
-        return isPackageReader ? QStringLiteral("it is no zip package, and so no .xlsx workbook.")
-                               : QStringLiteral("it is no .xls workbook.");
-    }
-    return {};
-}
-
 QString SheetAction::wantedSheetName() const
 {
     return sheetMode == SheetMode::ByColumn ? pinSheetNames_.value(files_.index()) : sheetName;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "excel_read/format/file_problem.h"
 #include "excel_read/format/sheet_table.h"
 #include "excel_read/workbook_action.h"
 
@@ -50,8 +49,6 @@ protected:
     virtual int columnOf(const QString& field) const;
     /// After openWorkbook failed: why, for a second line of the message; empty when the file is missing.
     virtual QString whyUnreadable() const = 0;
-    /// What a user can do about each problem that a file can have; `isPackageReader` for readExcel.
-    static QString describeProblem(excel_read::FileProblem problem, bool isPackageReader, int freexlStatus = 0);
 
     /// With SheetMode::ByNumber; 0 for a text that is no number.
     int wantedSheetNumber() const { return expandString(sheetIdx).toInt(); }

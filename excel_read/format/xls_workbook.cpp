@@ -174,9 +174,9 @@ std::optional<Cell> XlsWorkbook::cachedCell(const CachedResults::Value& value, R
     return std::nullopt;
 }
 
-std::optional<QStringList> xlsSheetNames(const QString& path)
+std::optional<QStringList> xlsSheetNames(const QString& path, XlsWorkbook::Failure* failure)
 {
-    const auto workbook = XlsWorkbook::open(path, XlsWorkbook::Content::SheetNames);
+    const auto workbook = XlsWorkbook::open(path, XlsWorkbook::Content::SheetNames, failure);
     return workbook ? std::optional(workbook->sheetNames()) : std::nullopt;
 }
 

@@ -55,7 +55,7 @@ private:
     int columnCount_ = 0;
 };
 
-/// In the order of the workbook; nothing when the file cannot be opened.
-std::optional<QStringList> xlsSheetNames(const QString& path);
+/// In the order of the workbook; nothing when the file cannot be opened, and then `failure`, when given, says why.
+std::optional<QStringList> xlsSheetNames(const QString& path, XlsWorkbook::Failure* failure = nullptr);
 
 } // namespace excel_read

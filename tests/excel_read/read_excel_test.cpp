@@ -298,6 +298,15 @@ TEST_F(ReadExcel, SaysWhyItCannotReadAFile)
         EXPECT_THAT(run({"<readExcel fileName='" + file + "' abortIfMissing='0'/>"}),
                     WarnedWith("Warning: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
     }
+
+    // An .xls workbook holds its theme as a zip package, which a small one shows where a package ends.
+    writePackage("theme.zip", {{"theme/theme/theme1.xml", "<theme/>"}});
+    writeFile("themed.xlsx", compoundFile + readFile("theme.zip") + std::string(512, '\0'));
+    EXPECT_THAT(run({"<readExcel fileName='themed.xlsx'/>"}),
+                FailedWith("Structure Error (3). File is corrupted?\nReason: it is a compound file, as .xls workbooks "
+                           "are: readExcelOld reads those."));
+    writePackage("document.xlsx", {{"word/document.xml", "<document/>"}});
+    EXPECT_THAT(run({"<readExcel fileName='document.xlsx'/>"}).log, testing::Not(testing::HasSubstr("Reason")));
 }
 
 TEST_F(ReadExcel, TestsTheChecksumEvenFarBehindTheLastRow)
