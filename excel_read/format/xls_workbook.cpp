@@ -4,6 +4,7 @@
 #include "common/text/string_cell.h"
 #include "excel_read/format/biff_check.h"
 #include "excel_read/format/cell_reference.h"
+#include "excel_read/format/serial_dates.h"
 
 #include <varnoque/files.h>
 
@@ -168,6 +169,8 @@ std::optional<Cell> XlsWorkbook::cachedCell(const CachedResults::Value& value, R
         return numberCell(buffer, static_cast<int>(value.number));
     case CachedResults::Kind::Text:
         return value.textLength == 0 ? emptyTextCell : bytesFromQString(buffer, cachedResults_.textOf(value));
+    case CachedResults::Kind::ElapsedTime:
+        return SerialDates::elapsedText(value.number, buffer);
     case CachedResults::Kind::Error:
         break;
     }

@@ -23,6 +23,20 @@ for column, (value, code) in enumerate([(-42, '0'), (0.1, '0.0'), (1e300, '0'), 
               Rows({{"-42", "0.1", "1e+300", "0.3333333333333333", "2024-01-01", "2024-01-01 06:00:00", "12:00:00"}}));
 }
 
+TEST_F(ReadExcelOld, GivesDurationsWithAllTheirHours)
+{
+    // Apart, the values are RK and number records; side by side, neighbouring RK values share one record.
+    // [h]:mm:ss is a built-in format, which the workbook does not spell out.
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for column, (value, code) in enumerate([(1.5, '[h]:mm'), (-1.25, '[mm]:ss'), (100 / 3, '[h]:mm:ss'), (1.5, 'h:mm')]):
+    sheet.write(0, 2 * column, value, xlwt.easyxf(num_format_str=code))
+    sheet.write(1, column, value, xlwt.easyxf(num_format_str=code)))");
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").csv(),
+              "C0,C1,C2,C3,C4,C5,C6\n36:00:00,,-30:00:00,,800:00:00,,12:00:00\n"
+              "36:00:00,-30:00:00,800:00:00,12:00:00,,,\n");
+}
+
 TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
 {
     writeWorkbook("book.xls", {{"Data", "a\nb\nc\n\nd"}});
