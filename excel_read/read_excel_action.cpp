@@ -185,6 +185,11 @@ Status ActionReadExcel::openWorkbook(const QString& path)
     return run_->package.openArchive(path, globals());
 }
 
+QString ActionReadExcel::whyUnreadable() const
+{
+    return describeProblem(sniffFileProblem(globals(), currentFileName()), true);
+}
+
 int ActionReadExcel::columnOf(const QString& field) const
 {
     return numberNotation(field).value_or(SheetAction::columnOf(field));

@@ -57,8 +57,13 @@ Status ActionReadExcelOld::openWorkbook(const QString& path)
     if (workbook_ && workbook_->path() == path)
         return Status::Ok;
     releaseFiles();
-    workbook_ = XlsWorkbook::open(path, XlsWorkbook::Content::Cells);
+    workbook_ = XlsWorkbook::open(path, XlsWorkbook::Content::Cells, &failure_);
     return okIf(workbook_.has_value());
+}
+
+QString ActionReadExcelOld::whyUnreadable() const
+{
+    return describeProblem(failure_.problem, false, failure_.freexlStatus);
 }
 
 /// The index may lie outside the list.

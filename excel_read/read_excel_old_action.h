@@ -19,9 +19,11 @@ private:
     Status openSheet() override;
     bool readRow() override;
     void releaseFiles() override;
+    QString whyUnreadable() const override;
 
     qsizetype chooseSheet(const QStringList& names) const;
 
     std::optional<excel_read::XlsWorkbook> workbook_;
+    excel_read::XlsWorkbook::Failure failure_;
     std::optional<excel_read::XlsTable> table_;
 };

@@ -71,7 +71,7 @@ Status ActionReadExcelSheets::listPackageSheets()
 {
     ZipEntryInput package;
     if (failed(package.openArchive(currentFileName(), globals())))
-        return skipUnreadableFile();
+        return skipUnreadableFile(describeProblem(sniffFileProblem(globals(), currentFileName()), true));
     PartReader part(package);
     WorkbookPart workbook;
     if (const StructureError error = workbook.read(part); failed(error))
@@ -82,16 +82,17 @@ Status ActionReadExcelSheets::listPackageSheets()
 
 Status ActionReadExcelSheets::listLegacySheets()
 {
-    const std::optional<QStringList> names = xlsSheetNames(currentFileName());
+    XlsWorkbook::Failure failure;
+    const std::optional<QStringList> names = xlsSheetNames(currentFileName(), &failure);
     if (!names)
-        return skipUnreadableFile();
+        return skipUnreadableFile(describeProblem(failure.problem, false, failure.freexlStatus));
     sheetNames_ = *names;
     return Status::Ok;
 }
 
-Status ActionReadExcelSheets::skipUnreadableFile()
+Status ActionReadExcelSheets::skipUnreadableFile(const QString& reason)
 {
-    warn(QStringLiteral("Could not open file '%1'.").arg(currentFileName()));
+    warn(QStringLiteral("Could not open file '%1'.").arg(currentFileName()) + reasonLine(reason));
     return Status::Failed;
 }
 

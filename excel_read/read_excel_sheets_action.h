@@ -20,7 +20,7 @@ private:
 
     Status listPackageSheets();
     Status listLegacySheets();
-    Status skipUnreadableFile();
+    Status skipUnreadableFile(const QString& reason);
 
     QStringList sheetNames_;
     qsizetype sheetIndex_ = 0;

@@ -85,7 +85,8 @@ std::optional<int> SheetAction::findPinColumn(const OneRow& row, const QString& 
 Status SheetAction::openFile()
 {
     const MissingFilePolicy policy{QStringLiteral("Excel"), abortIfMissing, timeOut, triesPerSecond};
-    const OpenResult result = openWithRetries(policy, [this] { return !failed(openWorkbook(currentFileName())); });
+    const OpenResult result = openWithRetries(
+        policy, [this] { return !failed(openWorkbook(currentFileName())); }, [this] { return whyUnreadable(); });
     return result == OpenResult::Opened ? openSheet() : Status::Failed;
 }
 

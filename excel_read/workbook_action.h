@@ -2,6 +2,7 @@
 
 #include "common/actions/parameter_exchange.h"
 #include "common/actions/reader_action.h"
+#include "excel_read/format/file_problem.h"
 #include "excel_read/format/structure_error.h"
 
 /// What the three Excel readers share: they go through a list of workbooks, named by a pattern or on the input pin,
@@ -31,6 +32,10 @@ protected:
 
     /// Stops the run with an error about the current file. Always answers Status::Failed.
     Status failWith(excel_read::StructureError error);
+    /// What a user can do about each problem that a file can have; `isPackageReader` for the readers of .xlsx files.
+    static QString describeProblem(excel_read::FileProblem problem, bool isPackageReader, int freexlStatus = 0);
+    /// The second line of a message that gives `reason`; nothing without one.
+    static QString reasonLine(const QString& reason);
 
     Status startRun() override;
 

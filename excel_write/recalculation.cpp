@@ -55,7 +55,9 @@ Status runScriptHost(const PluginAction& action, const QStringList& arguments)
     if (!process.waitForStarted(startTimeout.count()))
         return Status::Failed;
 
-    for (const QDeadlineTimer deadline(finishTimeout); action.isRunning() && !deadline.hasExpired();) {
+    // A run that has stopped on an error still waits for Excel; only the user cuts it short.
+    const auto stoppedByUser = [&] { return action.globals()->runState() == RunState::StoppedByUser; };
+    for (const QDeadlineTimer deadline(finishTimeout); !stoppedByUser() && !deadline.hasExpired();) {
         if (process.waitForFinished(stopCheckInterval.count()) || process.state() == QProcess::NotRunning)
             return Status::Ok;
     }

@@ -144,15 +144,14 @@ Status ActionWriteExcel::writeRow(const OneRow& row)
     return output_->writeRow(row);
 }
 
+/// Excel recalculates whatever the destination holds by then: also when no row came, or the new workbook could not be
+/// finished.
 Status ActionWriteExcel::finishOutput()
 {
-    if (!outputBegun())
-        return Status::Ok;
-    if (failed(output_->finish()))
-        return Status::Failed;
+    const Status status = outputBegun() ? output_->finish() : Status::Ok;
     if (runExcel)
         recalculateWithExcel(*this, destinationFile());
-    return Status::Ok;
+    return status;
 }
 
 void ActionWriteExcel::releaseOutput()

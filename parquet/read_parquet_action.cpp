@@ -234,7 +234,8 @@ void ActionReadParquet::writeFileNameCell()
 
 RowResult ActionReadParquet::publishFileRow()
 {
-    reportFileProgress(run_->reader->progress());
+    if (run_->reader->hasNewProgress())
+        reportFileProgress(run_->reader->progress());
     return publishRow();
 }
 

@@ -18,7 +18,8 @@ QStringList ReaderAction::fileNamesFromPin(const OneRow& first, int column,
     return names;
 }
 
-OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen)
+OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen,
+                                         const std::function<QString()>& whyNot)
 {
     const QString path = currentFileName();
     const bool endless = policy.timeOut < 0;
@@ -35,7 +36,7 @@ OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const 
         globals()->noteInput(path);
         return OpenResult::Opened;
     }
-    reportMissingFile(policy, path);
+    reportMissingFile(policy, path, whyNot ? whyNot() : QString());
     return policy.abortIfMissing ? OpenResult::Stopped : OpenResult::Skipped;
 }
 

@@ -48,8 +48,10 @@ protected:
     /// warning. Either way no file is read.
     InputFiles matchingFiles(const QString& pattern, const MissingFilePolicy& policy);
 
-    /// Calls `tryOpen` for the current file until it answers true or the policy gives up, and reports.
-    OpenResult openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen);
+    /// Calls `tryOpen` for the current file until it answers true or the policy gives up, and reports; `whyNot`, when
+    /// given, says what went wrong in a second line, unless it answers an empty text.
+    OpenResult openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen,
+                               const std::function<QString()>& whyNot = {});
 
     InputFiles files_;
 

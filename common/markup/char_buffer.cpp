@@ -105,7 +105,7 @@ TextPosition CharBuffer::positionOf(const char16_t* place)
 void CharBuffer::countLinesUpTo(const char16_t* place)
 {
     while (counted_ < place) {
-        const char16_t* lineBreak = findUnitBefore(counted_, place, u'\n', u'\r');
+        const char16_t* lineBreak = findRareUnitBefore(counted_, place, u'\n', u'\r');
         if (lineBreak != counted_) {
             position_.column += lineBreak - counted_;
             breakPartner_ = 0;

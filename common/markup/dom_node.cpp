@@ -88,14 +88,17 @@ DomNode DomNode::getChildNodeByPath(const NodePath& path) const
     const DomNode parent = follow(steps.first(steps.size() - 1));
     if (parent.isEmpty())
         return {};
+    return parent.getValueOfChild(path, parent.follow(steps.back()));
+}
 
-    const NodePath::Step& step = steps.back();
-    const DomNode element = parent.follow(step);
+DomText DomNode::getValueOfChild(const NodePath& path, DomNode element) const
+{
+    const NodePath::Step& step = path.steps().back();
     if (path.asksForPresence())
         return element.isEmpty() ? absentText : presentText;
     if (element.nText() > 0)
         return element.getText();
-    if (const DomText value = step.index ? DomText() : parent.getAttribute(step.name); !value.isNull())
+    if (const DomText value = step.index ? DomText() : getAttribute(step.name); !value.isNull())
         return value;
     if (element.nClear() > 0)
         return element.clearSections().front().content;

@@ -90,6 +90,8 @@ public:
     /// element's first clear section; the empty text, if the element has an end tag. A path that asks for presence
     /// gives "1" or "0", and the empty path this node's first text.
     DomText getValueByPath(const NodePath& path) const;
+    /// What getValueByPath gives for a path of one step when `child` is the element that the step finds.
+    DomText getValueOfChild(const NodePath& path, DomNode child) const;
 
 private:
     DomNode follow(const NodePath::Step& step) const;

@@ -50,4 +50,22 @@ const char16_t* findUnitBefore(const char16_t* text, const char16_t* limit, Unit
     return limit;
 }
 
+/// Like findUnitBefore, for long texts in which `wanted` is rare: it passes over four blocks at a time.
+template <typename... Units>
+const char16_t* findRareUnitBefore(const char16_t* text, const char16_t* limit, Units... wanted)
+{
+#ifdef __SSE2__
+    constexpr std::ptrdiff_t stride = 4 * scanBlockUnits;
+    const auto matches = [wanted...](const char16_t* block) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        return (_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(wanted))) | ...);
+    };
+    while (limit - text >= stride &&
+           _mm_movemask_epi8(matches(text) | matches(text + scanBlockUnits) | matches(text + 2 * scanBlockUnits) |
+                             matches(text + 3 * scanBlockUnits)) == 0)
+        text += stride;
+#endif
+    return findUnitBefore(text, limit, wanted...);
+}
+
 } // namespace markup

@@ -29,6 +29,9 @@ public:
     Result decode(std::string_view bytes, void* destination, std::size_t maxUnits);
     QString decode(std::string_view bytes);
 
+    /// Whether the encoding is UTF-8, which a caller may then convert itself, leaving only ill-formed texts to this.
+    bool isUtf8() const { return shortcut_ == Shortcut::ValidUtf8; }
+
 private:
     struct Closer {
         void operator()(void* descriptor) const;

@@ -5,7 +5,10 @@
 #include <bit>
 
 #ifdef __SSE2__
+#include <array>
+
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -26,7 +29,11 @@ struct UnitByUnit {
     static constexpr bool decodesCommonSequences = false;
     static std::size_t widenAscii(const Byte* /*in*/, std::size_t /*count*/, Byte* /*out*/) { return 0; }
     static std::size_t narrowAscii(const Byte* /*in*/, std::size_t /*count*/, char* /*out*/) { return 0; }
+    static char* narrowTwoByteBlock(const Byte* /*in*/, char* /*out*/) { return nullptr; }
 };
+
+/// The code units that narrowTwoByteBlock takes at a time.
+constexpr std::size_t twoByteBlockUnits = 8;
 
 #ifdef __SSE2__
 
@@ -75,7 +82,53 @@ struct Sse2Blocks {
         return done;
     }
 
+    /// Narrows 8 code units below U+0800, ASCII and two-byte characters as in most names, and answers the end of
+    /// their bytes; null when another unit is among them. It stores 16 bytes, which the room for 8 units covers.
+    static char* narrowTwoByteBlock(const Byte* in, char* out)
+    {
+        static const bool hasShuffle = __builtin_cpu_supports("ssse3");
+        return hasShuffle ? narrowTwoByteShuffled(in, out) : nullptr;
+    }
+
 private:
+    /// For each set of two-byte units among 8, the bytes to keep of their 16: the first of each unit, and the second
+    /// of a two-byte one.
+    static constexpr auto twoByteShuffles = [] {
+        std::array<std::array<char, blockUnits>, 1U << twoByteBlockUnits> shuffles{};
+        for (std::size_t set = 0; set < shuffles.size(); ++set) {
+            std::size_t next = 0;
+            for (std::size_t unit = 0; unit < twoByteBlockUnits; ++unit) {
+                shuffles[set][next++] = static_cast<char>(2 * unit);
+                if ((set >> unit & 1) != 0)
+                    shuffles[set][next++] = static_cast<char>(2 * unit + 1);
+            }
+            for (; next < blockUnits; ++next)
+                shuffles[set][next] = static_cast<char>(0x80); // a zero byte
+        }
+        return shuffles;
+    }();
+
+    [[gnu::target("ssse3")]] static char* narrowTwoByteShuffled(const Byte* in, char* out)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(in));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i belowTwoByteEnd = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x800)), zero);
+        if (_mm_movemask_epi8(belowTwoByteEnd) != 0xFFFF)
+            return nullptr;
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x80)), zero);
+        // A two-byte unit becomes its lead byte, then its continuation byte; an ASCII one keeps its low byte.
+        const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0));
+        const __m128i continuation =
+            _mm_slli_epi16(_mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80)), 8);
+        const __m128i bytes =
+            _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, _mm_or_si128(lead, continuation)));
+        const auto twoByte =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero))) ^ ((1U << twoByteBlockUnits) - 1);
+        const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i_u*>(twoByteShuffles[twoByte].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i_u*>(out), _mm_shuffle_epi8(bytes, shuffle));
+        return out + twoByteBlockUnits + std::popcount(twoByte);
+    }
+
     /// Loads 4, 8 or 16 bytes into the low end of a register.
     template <std::size_t Bytes>
     static __m128i load(const Byte* in)
@@ -228,6 +281,13 @@ char* narrow(Utf16View text, char* destination, LoneSurrogate lone)
             if (const std::size_t count = Copy::narrowAscii(text.from(next).bytes(), text.size() - next, destination)) {
                 next += count;
                 destination += count;
+                continue;
+            }
+        }
+        if (text.size() - next >= twoByteBlockUnits && text[next] < 0x800) {
+            if (char* const end = Copy::narrowTwoByteBlock(text.from(next).bytes(), destination)) {
+                next += twoByteBlockUnits;
+                destination = end;
                 continue;
             }
         }

@@ -2,9 +2,12 @@
 
 #include "common/text/text_decoder.h"
 #include "excel_read/format/compound_file.h"
+#include "excel_read/format/number_format.h"
 
 #include <varnoque/cell.h>
 
+#include <bit>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -27,6 +30,7 @@ enum class RecordType : std::uint16_t {
     CodePage = 0x0042,
     Xf2 = 0x0043,
     BoundSheet = 0x0085,
+    MulRk = 0x00BD,
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
@@ -155,19 +159,49 @@ private:
 };
 
 /// The bytes that FreeXL reads of a record that holds a number; 0 for all other records.
-std::size_t sizeOfNumberRecord(RecordType type)
+constexpr std::size_t sizeOfNumberRecord(RecordType type)
 {
-    constexpr std::pair<RecordType, std::size_t> sizes[] = {
-        {RecordType::LabelSst, 10}, {RecordType::Number, 14},  {RecordType::Rk, 10},     {RecordType::BoolErr, 7},
-        {RecordType::Integer2, 9},  {RecordType::Number2, 15}, {RecordType::BoolErr2, 8}};
-    for (const auto& [candidate, size] : sizes) {
-        if (candidate == type)
-            return size;
+    switch (type) {
+    case RecordType::LabelSst:
+    case RecordType::Rk:
+        return 10;
+    case RecordType::Number:
+        return 14;
+    case RecordType::BoolErr:
+        return 7;
+    case RecordType::Integer2:
+        return 9;
+    case RecordType::Number2:
+        return 15;
+    case RecordType::BoolErr2:
+        return 8;
+    default:
+        return 0;
     }
-    return 0;
 }
 
-/// Gathers, as the walk passes their records, the results of formulas and the error values of the cells.
+/// A cell of a number or a shared string, which has nothing but fixed fields.
+constexpr bool isPlainNumberCell(RecordType type)
+{
+    return type == RecordType::Number || type == RecordType::Rk || type == RecordType::LabelSst ||
+           type == RecordType::Number2 || type == RecordType::Integer2;
+}
+
+/// The number that an RK value stands for: an integer or the leading bits of a double, perhaps divided by 100.
+double numberOfRk(std::uint32_t rk)
+{
+    constexpr std::uint32_t dividedBy100 = 0x1;
+    constexpr std::uint32_t isInteger = 0x2;
+    constexpr int flagBits = 2;
+    constexpr int lowBits = 32;
+    const double number =
+        rk & isInteger ? static_cast<double>(static_cast<std::int32_t>(rk) >> flagBits)
+                       : std::bit_cast<double>(static_cast<std::uint64_t>(rk & ~(dividedBy100 | isInteger)) << lowBits);
+    return rk & dividedBy100 ? number / 100 : number;
+}
+
+/// Gathers, as the walk passes their records, the results of formulas, the error values of the cells and the numbers
+/// that show a duration.
 class ResultCollector {
 public:
     explicit ResultCollector(CachedResults* results) : results_(results) {}
@@ -185,6 +219,9 @@ public:
         textPending_ = false;
         owedCharacters_ = 0;
     }
+
+    /// Stands for take() with a record of which nothing is taken: it ends a text that was going on.
+    void passOver() { owedCharacters_ = 0; }
 
     /// Takes what it needs from a copy of the record, before the check takes from the record.
     void take(RecordType type, Fields record)
@@ -213,6 +250,19 @@ public:
             break;
         case RecordType::CodePage:
             useCodePage(record.take<std::uint16_t>());
+            break;
+        case RecordType::Format:
+            takeFormat(record);
+            break;
+        case RecordType::Xf:
+            takeCellFormat(record);
+            break;
+        case RecordType::Number:
+        case RecordType::Rk:
+            takeNumber(type, record);
+            break;
+        case RecordType::MulRk:
+            takeNumbers(record);
             break;
         default:
             break;
@@ -302,6 +352,65 @@ private:
         value.textLength = static_cast<std::uint32_t>(texts.size() - value.textStart);
     }
 
+    /// BIFF4 and later. A format of the workbook may stand in for a built-in one of the same number.
+    void takeFormat(Fields& record)
+    {
+        const auto id = record.take<std::uint16_t>();
+        std::u16string code;
+        if (isBiff8_) {
+            const StringHeader header(record);
+            const std::size_t width = StringHeader::bytesPerCharacter(header.flags);
+            const std::string_view bytes = record.takeBytes(header.textBytes());
+            for (std::size_t at = 0; at + width <= bytes.size(); at += width)
+                code.push_back(width == 2 ? loadUnaligned<char16_t>(bytes.data() + at) : static_cast<Byte>(bytes[at]));
+        } else {
+            for (const char character : record.takeBytes(record.take<Byte>()))
+                code.push_back(static_cast<Byte>(character));
+        }
+        formatShowsDuration_[id] = dateKindOfFormatCode(code) == DateKind::ElapsedTime;
+    }
+
+    /// BIFF5 and later; earlier ones have other records, and their durations read as FreeXL reads them.
+    void takeCellFormat(Fields& record)
+    {
+        record.take<std::uint16_t>(); // the font
+        const auto format = record.take<std::uint16_t>();
+        const auto found = formatShowsDuration_.find(format);
+        cellFormatShowsDuration_.push_back(found != formatShowsDuration_.end()
+                                               ? found->second
+                                               : dateKindOfBuiltInFormat(format) == DateKind::ElapsedTime);
+    }
+
+    void takeNumber(RecordType type, Fields& record)
+    {
+        const auto row = record.take<std::uint16_t>();
+        const auto column = record.take<std::uint16_t>();
+        const auto format = record.take<std::uint16_t>();
+        const double number =
+            type == RecordType::Number ? record.take<double>() : numberOfRk(record.take<std::uint32_t>());
+        if (!record.overran())
+            addDuration(row, column, format, number);
+    }
+
+    /// Cells of one row: pairs of cell format and RK value, and then the number of the last column.
+    void takeNumbers(Fields& record)
+    {
+        constexpr std::size_t pairBytes = 6;
+        const auto row = record.take<std::uint16_t>();
+        auto column = record.take<std::uint16_t>();
+        for (; record.left() >= pairBytes + sizeof(std::uint16_t); ++column) {
+            const auto format = record.take<std::uint16_t>();
+            addDuration(row, column, format, numberOfRk(record.take<std::uint32_t>()));
+        }
+    }
+
+    /// FreeXL reads a duration as a time of day, without the whole days.
+    void addDuration(std::uint16_t row, std::uint16_t column, std::uint16_t format, double number)
+    {
+        if (format < cellFormatShowsDuration_.size() && cellFormatShowsDuration_[format])
+            results_->add({.place = CachedResults::placeOf(row, column), .kind = Kind::ElapsedTime, .number = number});
+    }
+
     /// Texts before BIFF8 are in the workbook's code page.
     void useCodePage(std::uint16_t number)
     {
@@ -323,8 +432,10 @@ private:
     bool isBiff2_ = false;
     bool isBiff8_ = false;
     std::optional<TextDecoder> codePage_;
-    bool textPending_ = false;       ///< a formula's text, which the next STRING record holds
-    std::size_t owedCharacters_ = 0; ///< of a text that goes on in the next record
+    std::map<std::uint16_t, bool> formatShowsDuration_; ///< by the number of a format
+    std::vector<bool> cellFormatShowsDuration_;         ///< by the index of a cell format
+    bool textPending_ = false;                          ///< a formula's text, which the next STRING record holds
+    std::size_t owedCharacters_ = 0;                    ///< of a text that goes on in the next record
 };
 
 /// Walks the records of a workbook: one substream, from BOF to EOF, for its globals and one for each sheet.
@@ -334,6 +445,8 @@ public:
         : streamSize_(stream.size()), stream_(stream), collector_(results)
     {
     }
+
+    bool isEncrypted() const { return isEncrypted_; }
 
     /// BIFF2 to BIFF4: a single sheet, and no container around it.
     bool isSoundSheet()
@@ -380,6 +493,15 @@ private:
             const RecordType type = nextRecord();
             if (stream_.overran() || record_.left() > maxRecordBytes)
                 return false;
+            if (isPlainNumberCell(type)) [[likely]] {
+                // Most records of a sheet: FreeXL reads their fixed fields, and the collector wants none of them.
+                if (record_.left() < sizeOfNumberRecord(type))
+                    return false;
+                collector_.passOver();
+                hasCells_ = true;
+                inStringTable_ = false;
+                continue;
+            }
             collector_.take(type, record_);
             if (!takeRecord(type) || record_.overran())
                 return false;
@@ -395,6 +517,7 @@ private:
     {
         switch (type) {
         case RecordType::FilePass:
+            isEncrypted_ = true;
             return false;
         case RecordType::Dimensions:
         case RecordType::Dimensions2: // with no content, this is the padding that FreeXL takes for the end
@@ -453,6 +576,7 @@ private:
     Fields stream_;
     Fields record_{std::string_view()};
     bool isBiff8_ = false;
+    bool isEncrypted_ = false;
     int cellFormats_ = 0;
     std::multiset<std::size_t> sheetOffsets_; ///< of the sheets that were announced and have not come yet
     std::vector<std::size_t> boundSheets_;    ///< the offsets of all sheets, in the order of their announcement
@@ -466,18 +590,23 @@ private:
 
 } // namespace
 
-bool isSafeForFreeXL(std::string_view file, CachedResults* results)
+BiffVerdict checkForFreeXL(std::string_view file, CachedResults* results)
 {
-    bool isSafe = false;
-    if (!isCompoundFile(file)) {
-        isSafe = RecordCheck(file, results).isSoundSheet();
-    } else {
-        const std::optional<std::string> stream = workbookStreamOf(file);
-        isSafe = stream && RecordCheck(*stream, results).isSoundWorkbook();
-    }
+    BiffVerdict verdict = BiffVerdict::Unsafe;
+    const auto judge = [&](std::string_view stream, bool isWorkbook) {
+        RecordCheck check(stream, results);
+        if (isWorkbook ? check.isSoundWorkbook() : check.isSoundSheet())
+            verdict = BiffVerdict::Safe;
+        else if (check.isEncrypted())
+            verdict = BiffVerdict::Encrypted;
+    };
+    if (!isCompoundFile(file))
+        judge(file, false);
+    else if (const std::optional<std::string> stream = workbookStreamOf(file))
+        judge(*stream, true);
     if (results)
         results->finish();
-    return isSafe;
+    return verdict;
 }
 
 } // namespace excel_read

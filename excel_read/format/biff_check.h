@@ -6,9 +6,11 @@
 
 namespace excel_read {
 
+enum class BiffVerdict { Safe, Encrypted, Unsafe };
+
 /// Whether the bytes of an .xls file may be handed to FreeXL. The library trusts the lengths and counts in a file: a
 /// wrong one can crash it, and it takes a workbook that is cut short, or encrypted, for a sound one. On the way it
 /// gathers into `results`, when given, the values that FreeXL leaves out.
-bool isSafeForFreeXL(std::string_view file, CachedResults* results = nullptr);
+BiffVerdict checkForFreeXL(std::string_view file, CachedResults* results = nullptr);
 
 } // namespace excel_read

@@ -52,10 +52,11 @@ public:
     std::optional<Cell> standardText(double serial, DateKind kind, RowBuffer& buffer) const;
     /// In the custom pattern, to the nearest millisecond.
     std::optional<Cell> customText(double serial, RowBuffer& buffer) const;
+    /// "36:00:00" for 1.5: a duration in days, with all its hours.
+    static std::optional<Cell> elapsedText(double serial, RowBuffer& buffer);
 
 private:
     std::optional<Cell> spell(const DatePattern& pattern, double day, int msOfDay, RowBuffer& buffer) const;
-    static std::optional<Cell> elapsedText(double serial, RowBuffer& buffer);
 
     DateSystem system_;
     DatePattern date_{QStringLiteral("yyyyMMdd")};

@@ -4,6 +4,7 @@
 #include "common/text/string_cell.h"
 #include "excel_read/format/biff_check.h"
 #include "excel_read/format/cell_reference.h"
+#include "excel_read/format/serial_dates.h"
 
 #include <varnoque/files.h>
 
@@ -21,14 +22,31 @@ namespace {
 constexpr std::int64_t maxFileBytes = std::numeric_limits<std::int32_t>::max();
 constexpr int doubleDigits = 16;
 
-bool isSafeFile(const QString& path, CachedResults& results)
+FileProblem checkFile(const QString& path, CachedResults& results)
 {
     const auto file = MyReadFile::newMyReadFile(nullptr, path, true, false);
     if (!file || file->size() <= 0 || file->size() > maxFileBytes)
-        return false;
+        return sniffFileProblem(nullptr, path);
     const auto size = static_cast<std::size_t>(file->size());
     const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    return file->read(bytes.get(), size) == file->size() && isSafeForFreeXL({bytes.get(), size}, &results);
+    if (file->read(bytes.get(), size) != file->size())
+        return FileProblem::CannotRead;
+    switch (checkForFreeXL({bytes.get(), size}, &results)) {
+    case BiffVerdict::Safe:
+        return FileProblem::Unknown;
+    case BiffVerdict::Encrypted:
+        return FileProblem::Encrypted;
+    case BiffVerdict::Unsafe:
+        break;
+    }
+    // Workbooks are compound files, or else BIFF2 to BIFF4 sheets, which start with their BOF record.
+    constexpr std::string_view biff2To4Starts[] = {"\x09\x00", "\x09\x02", "\x09\x04"};
+    const FileProblem problem = sniffFileProblem(nullptr, path);
+    const std::string_view start(bytes.get(), size);
+    const bool isBiff2To4 = std::ranges::any_of(biff2To4Starts, [&](auto bof) { return start.starts_with(bof); });
+    if (problem == FileProblem::CompoundFile || (problem == FileProblem::NotAWorkbook && isBiff2To4))
+        return FileProblem::Unsafe;
+    return problem;
 }
 
 int freexl_count_worksheets(const void* handle)
@@ -58,18 +76,22 @@ void XlsWorkbook::Closer::operator()(const void* handle) const
     freexl_close(handle);
 }
 
-std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content content)
+std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content content, Failure* failure)
 {
+    Failure ignored;
+    Failure& why = failure ? *failure : ignored;
     CachedResults results;
-    if (!isSafeFile(path, results))
+    if (why.problem = checkFile(path, results); why.problem != FileProblem::Unknown)
         return std::nullopt;
     const auto openFile = content == Content::Cells ? freexl_open : freexl_open_info;
     const void* handle = nullptr;
     const int status = openFile(QFile::encodeName(path).constData(), &handle);
     // A failure may leave a handle to close, and a damaged record gives FREEXL_OK without one.
     XlsWorkbook workbook(handle, path);
-    if (status != FREEXL_OK || !handle)
+    if (status != FREEXL_OK || !handle) {
+        why = {FileProblem::RefusedByFreeXL, status};
         return std::nullopt;
+    }
     workbook.cachedResults_ = std::move(results);
     return workbook;
 }
@@ -147,15 +169,17 @@ std::optional<Cell> XlsWorkbook::cachedCell(const CachedResults::Value& value, R
         return numberCell(buffer, static_cast<int>(value.number));
     case CachedResults::Kind::Text:
         return value.textLength == 0 ? emptyTextCell : bytesFromQString(buffer, cachedResults_.textOf(value));
+    case CachedResults::Kind::ElapsedTime:
+        return SerialDates::elapsedText(value.number, buffer);
     case CachedResults::Kind::Error:
         break;
     }
     return std::nullopt;
 }
 
-std::optional<QStringList> xlsSheetNames(const QString& path)
+std::optional<QStringList> xlsSheetNames(const QString& path, XlsWorkbook::Failure* failure)
 {
-    const auto workbook = XlsWorkbook::open(path, XlsWorkbook::Content::SheetNames);
+    const auto workbook = XlsWorkbook::open(path, XlsWorkbook::Content::SheetNames, failure);
     return workbook ? std::optional(workbook->sheetNames()) : std::nullopt;
 }
 

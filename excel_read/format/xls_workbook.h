@@ -1,6 +1,7 @@
 #pragma once
 
 #include "excel_read/format/cached_results.h"
+#include "excel_read/format/file_problem.h"
 
 #include <varnoque/cell.h>
 
@@ -16,8 +17,14 @@ class XlsWorkbook {
 public:
     enum class Content { SheetNames, Cells };
 
-    /// Nothing for a file that is missing, damaged, encrypted or no such workbook.
-    static std::optional<XlsWorkbook> open(const QString& path, Content content);
+    /// Why a file could not be opened.
+    struct Failure {
+        FileProblem problem = FileProblem::Unknown;
+        int freexlStatus = 0; ///< with FileProblem::RefusedByFreeXL
+    };
+
+    /// Nothing for a file that is missing, damaged, encrypted or no such workbook; `failure` then says which.
+    static std::optional<XlsWorkbook> open(const QString& path, Content content, Failure* failure = nullptr);
 
     const QString& path() const { return path_; }
     QStringList sheetNames() const;
@@ -48,7 +55,7 @@ private:
     int columnCount_ = 0;
 };
 
-/// In the order of the workbook; nothing when the file cannot be opened.
-std::optional<QStringList> xlsSheetNames(const QString& path);
+/// In the order of the workbook; nothing when the file cannot be opened, and then `failure`, when given, says why.
+std::optional<QStringList> xlsSheetNames(const QString& path, XlsWorkbook::Failure* failure = nullptr);
 
 } // namespace excel_read

@@ -18,16 +18,57 @@ SheetSplitter::SheetSplitter(SourcePackage& source, std::string part, ZipWriter&
 
 SheetFrame SheetSplitter::split(std::int64_t startRow)
 {
+    // LibreOffice, gnumeric and others write rows of formats down to the last row of the sheet: rows appended after
+    // them would lie beyond it, or where no one looks.
+    if (const std::optional<std::int64_t> last = startRow < 1 ? lastRowWithValue() : std::nullopt)
+        startRow = *last + 1;
     source_.open(part_);
-    XmlTag sheetData = nextTag();
-    while (!sheetData.is("sheetData") || sheetData.kind == XmlTag::Kind::End)
-        sheetData = nextTag();
+    const XmlTag sheetData = nextSheetData();
     const std::string endTag = concat("</", sheetData.name, ">");
     requireWritten(output_.write(editedHead(sheetData)));
     release(buffer_.data() + scanOffset_);
 
     const std::int64_t lastRow = sheetData.kind == XmlTag::Kind::Start ? passRows(startRow) : 0;
     return {startRow < 1 ? lastRow + 1 : startRow, endTag + readTail()};
+}
+
+/// A pass of its own over the sheet, so that the rows can then be copied as they come. Nothing when the rows are not in
+/// order, and no row can be told to be the last: new rows then go after the highest one.
+std::optional<std::int64_t> SheetSplitter::lastRowWithValue()
+{
+    source_.open(part_);
+    scanned_ = Scanned::Drop;
+    std::int64_t row = 0;
+    std::int64_t highestRow = 0;
+    std::int64_t lastWithValue = 0;
+    bool inOrder = true;
+    if (XmlTag tag = nextSheetData(); tag.kind == XmlTag::Kind::Start) {
+        for (tag = nextTag(); !tag.is("sheetData"); tag = nextTag()) {
+            if (tag.kind == XmlTag::Kind::End)
+                continue;
+            if (tag.is("row")) {
+                const std::optional<std::string_view> number = tag.rawAttribute("r");
+                row = number ? leadingNumber(*number) : row + 1;
+                inOrder = inOrder && row > highestRow;
+                highestRow = std::max(highestRow, row);
+            } else if (tag.is("f") || tag.is("is") || (tag.is("v") && tag.kind == XmlTag::Kind::Start)) {
+                lastWithValue = row;
+            }
+        }
+    }
+    buffer_.clear();
+    scanOffset_ = 0;
+    scanned_ = Scanned::Hold;
+    return inOrder ? std::optional(lastWithValue) : std::nullopt;
+}
+
+/// The start tag of sheetData, or its empty tag.
+XmlTag SheetSplitter::nextSheetData()
+{
+    XmlTag sheetData = nextTag();
+    while (!sheetData.is("sheetData") || sheetData.kind == XmlTag::Kind::End)
+        sheetData = nextTag();
+    return sheetData;
 }
 
 /// The tag is valid until the next call.

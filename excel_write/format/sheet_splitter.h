@@ -11,14 +11,17 @@ class SheetSplitter {
 public:
     SheetSplitter(SourcePackage& source, std::string part, ZipWriter& output, const Dialect& dialect);
 
-    /// Drops the rows from `startRow` on; none when that is below 1. Throws Error.
+    /// Drops the rows from `startRow` on. Below 1, new rows go after the last row that holds a value, and the rows
+    /// of formats after it are dropped. Throws Error.
     SheetFrame split(std::int64_t startRow);
 
 private:
     /// What becomes of the text that has been scanned.
     enum class Scanned { Hold, Copy, Drop };
 
+    std::optional<std::int64_t> lastRowWithValue();
     XmlTag nextTag();
+    XmlTag nextSheetData();
     void release(const char* end);
     std::size_t readMore();
     std::string editedHead(const XmlTag& sheetData) const;

@@ -64,6 +64,13 @@ float ParquetReader::progress() const
     return static_cast<float>(static_cast<double>(rowsRead_) / static_cast<double>(total));
 }
 
+bool ParquetReader::hasNewProgress() const
+{
+    // No progress bar moves by a step in that many rows, and telling it costs about as much as a cell.
+    constexpr std::int64_t rowsPerStep = 1024;
+    return rowsRead_ % rowsPerStep == 1 || rowsRead_ >= footer_.metaData.num_rows;
+}
+
 QStringList ParquetReader::columnsWithChangedIntegers() const
 {
     QStringList names;

@@ -30,6 +30,9 @@ public:
     std::int64_t rowsRead() const { return rowsRead_; }
     /// From 0 to 1.
     float progress() const;
+    /// Whether progress() has moved enough since it was last worth telling: at the first and the last row, and every
+    /// so many rows between.
+    bool hasNewProgress() const;
     /// The key columns in which an integer was met that a key cannot hold.
     QStringList columnsWithChangedIntegers() const;
 

@@ -43,6 +43,9 @@ TEST(Utf, AgreesWithQtWhereverACharacterFallsInABlock)
 const std::vector<std::pair<std::u16string, std::string>> unitKinds = {
     {u"a", "a"},
     {u"\u00E9", "\xC3\xA9"},
+    {u"\u0080", "\xC2\x80"},
+    {u"\u07FF", "\xDF\xBF"},
+    {u"\u0800", "\xE0\xA0\x80"},
     {u"\u20AC", "\xE2\x82\xAC"},
     {u"\U0001F600", "\xF0\x9F\x98\x80"},
     {std::u16string{char16_t{0xD800}}, "\xED\xA0\x80"},

@@ -178,6 +178,20 @@ TEST(XmlTokenizer, LocatesAnError)
     EXPECT_TRUE(failed(tokenizer.setCapacity(4096)));
 }
 
+TEST(XmlTokenizer, LocatesAnErrorAfterLongLines)
+{
+    // Lines are counted in runs of many units at a time: a break must count wherever it falls in such a run.
+    for (std::size_t length = 0; length <= 70; ++length) {
+        const std::size_t column = length % 37;
+        MemoryInput input("<a>" + std::string(length, 'x') + "\r\n" + std::string(100 + length, 'y') + "\n\r" +
+                          std::string(column, 'z') + "<b c>");
+        XMLTokenizer tokenizer(&input);
+        tokensOf(tokenizer);
+        EXPECT_EQ(std::pair(tokenizer.line(), tokenizer.column()), std::pair(std::int64_t{3}, std::int64_t(5 + column)))
+            << length;
+    }
+}
+
 TEST(JsonTokenizer, PresentsValuesAsElements)
 {
     expectTokens<JSONTokenizer>({
@@ -313,7 +327,9 @@ TEST(Tokenizer, HoldsNoRunOfBlanksInMemory)
         texts += token == TokenCodeText && text.isBlankOnly();
     EXPECT_EQ(text.lastToken(), TokenCodeEndOfData);
     EXPECT_GT(texts, 1);
-    EXPECT_LT(peakMemoryBytes() - before, 0x1000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x1000000);
+    }
 }
 
 TEST(Tokenizer, DetectsUnicodeEncodingsInPiecesOfAnySize)

@@ -23,6 +23,20 @@ for column, (value, code) in enumerate([(-42, '0'), (0.1, '0.0'), (1e300, '0'), 
               Rows({{"-42", "0.1", "1e+300", "0.3333333333333333", "2024-01-01", "2024-01-01 06:00:00", "12:00:00"}}));
 }
 
+TEST_F(ReadExcelOld, GivesDurationsWithAllTheirHours)
+{
+    // Apart, the values are RK and number records; side by side, neighbouring RK values share one record.
+    // [h]:mm:ss is a built-in format, which the workbook does not spell out.
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for column, (value, code) in enumerate([(1.5, '[h]:mm'), (-1.25, '[mm]:ss'), (100 / 3, '[h]:mm:ss'), (1.5, 'h:mm')]):
+    sheet.write(0, 2 * column, value, xlwt.easyxf(num_format_str=code))
+    sheet.write(1, column, value, xlwt.easyxf(num_format_str=code)))");
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").csv(),
+              "C0,C1,C2,C3,C4,C5,C6\n36:00:00,,-30:00:00,,800:00:00,,12:00:00\n"
+              "36:00:00,-30:00:00,800:00:00,12:00:00,,,\n");
+}
+
 TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
 {
     writeWorkbook("book.xls", {{"Data", "a\nb\nc\n\nd"}});
@@ -114,13 +128,33 @@ TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
         {"a loop of sectors", "\x02\0\0\0\x03\0\0\0\x04\0\0\0"s, "\x02\0\0\0\x01\0\0\0\x04\0\0\0"s},
         {"an overlong stream name", "\x12\0\x02\x01"s, "\xFF\xFF\x02\x01"s},
     };
+    const std::string damaged = " does not exists\nReason: it is damaged, or laid out in a way that FreeXL cannot";
     for (const auto& c : cases) {
         writeFile("book.xls", std::string(sound).replace(sound.rfind(c.before), c.after.size(), c.after));
-        EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << c.what;
+        const std::string reason = c.what == "encryption" ? " does not exists\nReason: it is encrypted" : damaged;
+        EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + reason)) << c.what;
     }
 
     writeXls("book.xls", "book.add_sheet('Data').write(0, 0, 'Ж' * 30000)");
-    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls"))) << "a string over three records";
+    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + damaged))
+        << "a string over three records";
+}
+
+TEST_F(ReadExcelOld, SaysWhyItCannotReadAFile)
+{
+    writeWorkbook("book.xlsx", {{"Data", "n"}});
+    writeFile("text.xls", "id;name\n");
+    writeFile("empty.xls", "");
+    const std::pair<QString, std::string> cases[] = {
+        {"book.xlsx", "it is a zip package, as .xlsx workbooks are: readExcel reads those."},
+        {"text.xls", "it is no .xls workbook."},
+        {"empty.xls", "it is empty."},
+    };
+    for (const auto& [file, reason] : cases) {
+        EXPECT_THAT(run({"<readExcelOld fileName='" + file + "'/>"}),
+                    FailedWith("Error: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
+    }
+    EXPECT_THAT(run({"<readExcelOld fileName='gone.xls'/>"}).log, testing::Not(testing::HasSubstr("Reason")));
 }
 
 } // namespace

@@ -21,8 +21,9 @@ TEST_F(ReadExcelSheets, ListsOldAndNewWorkbooksAndSkipsUnreadableOnes)
                                  {path("b.xls"), "Old"},
                                  {path("e.XLSX"), "Capitals"},
                                  {path("f.xlsm"), "Macros"}}));
-    EXPECT_THAT(result, WarnedWith("W Could not open file " + quotedPath("c.xls") + ".\nW Could not open file " +
-                                   quotedPath("d.xlsx") + "."));
+    EXPECT_THAT(result, WarnedWith("W Could not open file " + quotedPath("c.xls") +
+                                   ".\nReason: it is no .xls workbook.\nW Could not open file " + quotedPath("d.xlsx") +
+                                   ".\nReason: it is no zip package, and so no .xlsx workbook."));
 }
 
 TEST_F(ReadExcelSheets, TakesNamesFromTheFirstColumnOfItsPin)

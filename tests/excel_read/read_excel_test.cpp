@@ -274,6 +274,41 @@ TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
     }
 }
 
+TEST_F(ReadExcel, SaysWhyItCannotReadAFile)
+{
+    writeWorkbook("book.xlsx", {{"Data", "n"}});
+    python("import gzip, sys\nopen(sys.argv[2], 'wb').write(gzip.compress(open(sys.argv[1], 'rb').read()))",
+           {"book.xlsx", "packed.xlsx"});
+    // As Office encrypts a package: in a compound file, whose directory names the stream that holds it.
+    const std::string compoundFile = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1016, '\0');
+    std::u16string stream = u"EncryptedPackage";
+    writeFile("locked.xlsx",
+              compoundFile + std::string(reinterpret_cast<const char*>(stream.data()), stream.size() * 2));
+    writeFile("other.xlsx", compoundFile);
+    writeFile("cut.xlsx", readFile("book.xlsx").substr(0, 100));
+    writeFile("text.xlsx", "id;name\n");
+    const std::pair<QString, std::string> cases[] = {
+        {"packed.xlsx", "it is compressed with gzip: unpack it first."},
+        {"locked.xlsx", "it is encrypted with a password."},
+        {"other.xlsx", "it is a compound file, as .xls workbooks are: readExcelOld reads those."},
+        {"cut.xlsx", "it is a zip package, but a damaged one."},
+        {"text.xlsx", "it is no zip package, and so no .xlsx workbook."},
+    };
+    for (const auto& [file, reason] : cases) {
+        EXPECT_THAT(run({"<readExcel fileName='" + file + "' abortIfMissing='0'/>"}),
+                    WarnedWith("Warning: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
+    }
+
+    // An .xls workbook holds its theme as a zip package, which a small one shows where a package ends.
+    writePackage("theme.zip", {{"theme/theme/theme1.xml", "<theme/>"}});
+    writeFile("themed.xlsx", compoundFile + readFile("theme.zip") + std::string(512, '\0'));
+    EXPECT_THAT(run({"<readExcel fileName='themed.xlsx'/>"}),
+                FailedWith("Structure Error (3). File is corrupted?\nReason: it is a compound file, as .xls workbooks "
+                           "are: readExcelOld reads those."));
+    writePackage("document.xlsx", {{"word/document.xml", "<document/>"}});
+    EXPECT_THAT(run({"<readExcel fileName='document.xlsx'/>"}).log, testing::Not(testing::HasSubstr("Reason")));
+}
+
 TEST_F(ReadExcel, TestsTheChecksumEvenFarBehindTheLastRow)
 {
     Parts parts = partsWithRows({});
@@ -289,8 +324,6 @@ open('book.xlsx', 'wb').write(damaged))");
 
 TEST_F(ReadExcel, HoldsNoRunOfBlanksInMemory)
 {
-    if (peakMemoryIsBlurred)
-        GTEST_SKIP() << blurredPeakMemory;
     writePackage("small.xlsx", partsWithRows({}));
     python(R"(
 import zipfile
@@ -309,7 +342,9 @@ with zipfile.ZipFile('small.xlsx') as small, zipfile.ZipFile('book.xlsx', 'w', z
 )");
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({"<readExcel fileName='book.xlsx'/>"});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "n\n1\n2\n");
 }

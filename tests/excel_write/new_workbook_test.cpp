@@ -265,7 +265,7 @@ TEST_F(NewWorkbook, SavesItsParametersWithTheOldestVersionThatKnowsThem)
     }
 }
 
-TEST_F(NewWorkbook, RunsExcelThroughTheScriptHostOnceTheWorkbookIsComplete)
+TEST_F(NewWorkbook, RunsExcelThroughTheScriptHostAtTheEndOfEveryRunThatWasNotStopped)
 {
     const QByteArray searchPath = qgetenv("PATH");
     const auto restore = qScopeGuard([&] { qputenv("PATH", searchPath); });
@@ -278,14 +278,25 @@ TEST_F(NewWorkbook, RunsExcelThroughTheScriptHostOnceTheWorkbookIsComplete)
 
     writeFile("varnoque_xlsx_update.vbs", "edited");
     QFile::remove(path("book.xlsx"));
-    QFile::setPermissions(writeFile("bin/cscript", "#!/bin/sh\ncd \"${0%/*}/..\"\n"
-                                                   "test -s book.xlsx && printf '%s\\n' \"$@\" >> calls\n"),
+    // Notes its arguments, and whether the workbook was there by then.
+    QFile::setPermissions(writeFile("bin/cscript",
+                                    "#!/bin/sh\ncd \"${0%/*}/..\"\n"
+                                    "{ printf '%s\\n' \"$@\"; test -s book.xlsx && echo there; } >> calls\n"),
                           QFile::ReadOwner | QFile::ExeOwner);
+    const std::string call =
+        "//B\n//NoLogo\n" + windowsPath("varnoque_xlsx_update.vbs") + '\n' + windowsPath("book.xlsx") + '\n';
+
     EXPECT_THAT(write("a\n1\n", "K", "runExcel='1'"), Succeeded());
     run({table("a\n1\n2\n"), writeExcel("runExcel='1'")}, {.stopAfterRows = 1});
+    EXPECT_EQ(readFile("calls"), call + "there\n");
 
-    EXPECT_EQ(readFile("calls"),
-              "//B\n//NoLogo\n" + windowsPath("varnoque_xlsx_update.vbs") + '\n' + windowsPath("book.xlsx") + '\n');
+    // Also without a row, and after the workbook could not be finished: Excel then opens what the destination holds.
+    QFile::remove(path("book.xlsx"));
+    QFile::remove(path("calls"));
+    EXPECT_THAT(write("a\n", "K", "runExcel='1'"), Succeeded());
+    EXPECT_THAT(run({table("a\n1\n"), writeExcel(), writeExcel("mode='1' runExcel='1'")}),
+                FailedWith("it was changed during the run"));
+    EXPECT_EQ(readFile("calls"), call + call + "there\n");
     EXPECT_EQ(readFile("varnoque_xlsx_update.vbs"), "edited");
 }
 

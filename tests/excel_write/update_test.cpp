@@ -106,6 +106,25 @@ TEST_F(WorkbookUpdate, AppendsToASheetOfManyBlocks)
     EXPECT_THAT(overwrite("startRow='1048576'"), WarnedWith("too large (nRows>1048576)"));
 }
 
+TEST_F(WorkbookUpdate, AppendsAfterTheLastValueNotAfterRowsOfFormats)
+{
+    // As LibreOffice and gnumeric save a sheet with formatted rows: down to its last row.
+    makeBook(R"(
+from openpyxl.styles import Font
+sheet['A1'], sheet['A2'], sheet['B4'] = 'a', '=1+1', 'b'
+sheet['A3'].font = sheet['C6'].font = sheet['A1048576'].font = Font(bold=True)
+sheet.row_dimensions[7].height = 30)");
+    ASSERT_THAT(overwrite("startRow='0'"), Succeeded());
+    EXPECT_EQ(inspect("[(c.coordinate, c.value) for row in sheet.iter_rows() for c in row if c.value], sheet.max_row, "
+                      "sheet['A3'].font.b"),
+              "[('A1', 'a'), ('A2', '=1+1'), ('B4', 'b'), ('A5', 'n'), ('A6', 7)] 6 True");
+
+    // Out of order, no row can be told to come last.
+    editParts(R"(change('xl/worksheets/sheet1.xml', '<row r="1"', '<row r="9"'))");
+    ASSERT_THAT(overwrite("startRow='0'"), Succeeded());
+    EXPECT_EQ(inspect("sheet['A10'].value, sheet['A11'].value"), "n 7");
+}
+
 TEST_F(WorkbookUpdate, AppendsToAnEmptySheetAndKeepsWhatElseItHas)
 {
     makeBook("sheet.merge_cells('D1:E1')");

@@ -108,8 +108,8 @@ private:
 
 TEST_P(Memory, StaysFlatWhenTheRowsGrowTenfold)
 {
-    if (peakMemoryIsBlurred)
-        GTEST_SKIP() << blurredPeakMemory;
+    if (!peakMemoryIsMeaningful)
+        GTEST_SKIP() << "a sanitizer keeps freed memory for a while: peak memory says nothing of leaks here";
     if (GetParam().name == "writeDoc") {
         QFile::copy(sourcePath("examples/data/letter_template.docx"), path("letter.docx"));
         QDir().mkpath(path("out"));

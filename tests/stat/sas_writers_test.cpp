@@ -44,6 +44,17 @@ TEST_P(SasWriters, PandasReadsEveryRowBack)
     }
 }
 
+TEST_P(SasWriters, ATextLeavesTheFieldsAfterItAsTheyAre)
+{
+    // A text is encoded where its field starts and may reach into the fields after it before they are written.
+    std::string csv = "t,s,id\n";
+    for (int row = 1; row <= 200; ++row)
+        csv += QString("%1 wörd ÿ€ %1,%2,%1\n").arg(row).arg(row % 7 == 0 ? "" : "éx").toStdString();
+    const QString widths = "<StringColDef><CD n='t' l='24'/><CD n='s' l='3'/></StringColDef>";
+    EXPECT_THAT(run({table(csv, "UUK"), writer({}, widths)}), Succeeded());
+    EXPECT_EQ(readBack(), csv);
+}
+
 TEST_P(SasWriters, LoneSurrogateBecomesTheReplacementCharacter)
 {
     writeFile("in.json", R"([{"t": "a\ud800b"}, {"t": "\udc00"}, {"t": "\ud83d\ude00"}])");

@@ -4,14 +4,12 @@
 
 #include <sys/resource.h>
 
-/// A sanitizer holds freed memory back for a while, so that the peak says nothing of what the code keeps.
+/// Whether a peak says what the code held: the sanitizers add memory of their own and keep freed memory for a while.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool peakMemoryIsBlurred = true;
+inline constexpr bool peakMemoryIsMeaningful = false;
 #else
-inline constexpr bool peakMemoryIsBlurred = false;
+inline constexpr bool peakMemoryIsMeaningful = true;
 #endif
-inline constexpr const char* blurredPeakMemory =
-    "a sanitizer keeps freed memory for a while: peak memory says nothing here";
 
 /// The most memory that the process has held so far. Each test runs in a process of its own.
 inline std::int64_t peakMemoryBytes()

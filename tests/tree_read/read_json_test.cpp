@@ -95,6 +95,25 @@ TEST_F(ReadJSON, ListsTheNamesOfChildren)
     EXPECT_EQ(run({readJSON("fileName='in.json'", {levels})}).csv(), "names,x,none\na b[2] c,,\nx,\"\",\n");
 }
 
+TEST_F(ReadJSON, TakesTheFirstChildOfEachNameInAnyOrder)
+{
+    // Each row tries the children in the order of the fields first; every other order must give the same cells.
+    writeFile("in.json", R"({"r": [
+        {"a": 1, "b": 2, "c": 3},
+        {"c": 3, "a": 1, "b": 2},
+        {"x": 0, "a": 1, "B": 2, "c": 3},
+        {"a": 1, "b": 2, "b": 9, "c": 3},
+        {"A": 1, "a": 9, "b": 2, "c": 3},
+        {"a": 1, "c": 3, "b": 2},
+        {"a": 1, "b": 2, "A": 9, "c": 3},
+        {"a": 1, "c": 3}]})");
+    const QStringList fields = {"a", "B", "again=A", "b/x", "c", "b?"};
+    std::string expected = "a,B,again,b/x,c,b?\n";
+    for (int row = 0; row < 7; ++row)
+        expected += "1,2,1,,3,1\n";
+    EXPECT_EQ(run({readJSON("fileName='in.json'", {level("r", fields)})}).csv(), expected + "1,,1,,3,0\n");
+}
+
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
 {
     const QString levels = level("", {"a", "b"});
@@ -216,16 +235,41 @@ TEST_F(ReadJSON, ReadsEveryPackaging)
 
 TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
 {
-    if (peakMemoryIsBlurred)
-        GTEST_SKIP() << blurredPeakMemory;
     constexpr int blanks = 0x1000000;
     writeGzipWithBlanks("blank.json.gz", {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""},
                         blanks);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "v\n1\n2\n");
+}
+
+TEST_F(ReadJSON, ReadsTheFileThatAPackageOrArchiveHolds)
+{
+    pythonWithSupport(R"(
+import rar4, zipfile
+def data(v): return b'{"r": [{"v": %d}]}' % v
+with zipfile.ZipFile('folder.zip', 'w') as z:
+    z.mkdir('export')
+    z.writestr('export/a.json', data(1))
+    z.writestr('données/é.json', data(2))
+rar4.write('folder.rar', rar4.folder(b'export'), rar4.entry(b'export/a.json', data(1)))
+# Attributes that name no type of file, and data that claims to be packed.
+rar4.write('damaged.rar', rar4.entry(b'a.json', data(3), 0o644, method=rar4.BEST))
+)");
+    const std::pair<QString, std::string> cases[] = {
+        {"folder.zip", "v\n1\n"}, {"folder.rar", "v\n1\n"}, {"folder.zip@données/é.json", "v\n2\n"}};
+    for (const auto& [name, csv] : cases) {
+        const RunResult result = run({readJSON("fileName='" + name + "'", {level("r", {"v"})})});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.csv(), csv) << name.toStdString();
+    }
+    EXPECT_THAT(run({readJSON("fileName='damaged.rar'", {level("r", {"v"})})}),
+                FailedWith("ERROR: JSON structure error 'Error: read stream data' in file '" +
+                           path("damaged.rar").toStdString() + "'"));
 }
 
 TEST_F(ReadJSON, SavesWhatItLoads)

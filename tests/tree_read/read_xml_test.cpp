@@ -221,14 +221,14 @@ TEST_F(ReadXML, ReadsEveryPackaging)
 
 TEST_F(ReadXML, HoldsNoRunOfBlanksInMemory)
 {
-    if (peakMemoryIsBlurred)
-        GTEST_SKIP() << blurredPeakMemory;
     constexpr int blanks = 0x1000000;
     writeGzipWithBlanks("blank.xml.gz", {"<r>", "<i", "v", "=", "'1'", "/>", "<i><v>2</v>", "</i>", "</r>", ""},
                         blanks);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readXML("fileName='blank.xml.gz'", {level("r", {"v"})})});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "v\n1\n2\n");
 }

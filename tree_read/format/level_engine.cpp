@@ -1,8 +1,10 @@
 #include "tree_read/format/level_engine.h"
 
+#include "common/markup/characters.h"
 #include "common/text/string_cell.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tree_read {
 namespace {
@@ -22,6 +24,14 @@ void appendCount(std::u16string& text, std::size_t count)
     text += u"] ";
 }
 
+/// isSameName, sooner for the names that are written alike, as they mostly are.
+bool isNamed(DomNode node, std::u16string_view name)
+{
+    const std::u16string_view own = node.getName().view();
+    return (own.size() == name.size() && std::memcmp(own.data(), name.data(), name.size() * sizeof(char16_t)) == 0) ||
+           markup::isSameName(own, name);
+}
+
 } // namespace
 
 LevelEngine::LevelEngine(std::vector<CompiledLevel> levels, TagNameForm form) : form_(form)
@@ -30,8 +40,27 @@ LevelEngine::LevelEngine(std::vector<CompiledLevel> levels, TagNameForm form) : 
         Level& level = levels_.emplace_back();
         level.firstColumn = columnCount_;
         columnCount_ += compiled.cellCount();
+        level.namesNewChild = findNewChildNames(compiled.fields);
         level.compiled = std::move(compiled);
     }
+}
+
+std::vector<char> LevelEngine::findNewChildNames(const std::vector<CompiledField>& fields)
+{
+    std::vector<char> found(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto namesOneChild = [](const CompiledField& field) {
+            const auto& steps = field.path.steps();
+            return !field.tagName && steps.size() == 1 && !steps.front().index;
+        };
+        const auto sameName = [&fields, i](const CompiledField& field) {
+            return markup::isSameName(field.path.steps().front().name, fields[i].path.steps().front().name);
+        };
+        found[i] = namesOneChild(fields[i]) &&
+                   std::none_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(i),
+                                [&](const CompiledField& field) { return namesOneChild(field) && sameName(field); });
+    }
+    return found;
 }
 
 void LevelEngine::start(DomNode element, Cell* cells)
@@ -123,7 +152,23 @@ void LevelEngine::extract(Level& level, DomNode element, Cell* cells)
         level.tagNames.deepReset();
     else
         level.tagNames.reset();
-    for (const CompiledField& field : level.compiled.fields) {
+    // Fields mostly name the children in the order they come in, so each first tries the child after the one that
+    // the field before took. Every child before `next` is then the first of a name that an earlier field has, and
+    // a field with a name of its own finds its first child from `next` on: when that is the one at `next`, it is
+    // also the first of all. At the first miss the row goes on with the search from the start.
+    const std::span children = element.children();
+    std::size_t next = 0;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < level.compiled.fields.size(); ++i) {
+        const CompiledField& field = level.compiled.fields[i];
+        if (inOrder && level.namesNewChild[i]) {
+            const std::u16string_view name = field.path.steps().front().name;
+            if (next < children.size() && isNamed(children[next], name)) {
+                *cell++ = element.getValueOfChild(field.path, children[next++]).cell();
+                continue;
+            }
+            inOrder = false;
+        }
         *cell++ = field.tagName ? tagNameCell(level, element.getChildNodeByPath(field.path))
                                 : element.getValueByPath(field.path).cell();
     }

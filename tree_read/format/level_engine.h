@@ -58,9 +58,12 @@ private:
         DomNode container;
         std::size_t nextIndex = 0;
         RowBuffer tagNames{0x1000};
+        /// For each field: whether it names one child, in a name that no field before it has in any case.
+        std::vector<char> namesNewChild;
     };
 
     void extract(Level& level, DomNode element, Cell* cells);
+    static std::vector<char> findNewChildNames(const std::vector<CompiledField>& fields);
     Cell tagNameCell(Level& level, DomNode element);
     void describeSummary(DomNode element);
     void describeSequence(DomNode element);

@@ -66,13 +66,15 @@ Status Sas7bdatWriter::finish()
 
 Status Sas7bdatWriter::writeValues(char* field, const OneRow& row)
 {
+    // The rest of the page is free or taken by later fields and rows, and commitPage clears what no row takes.
+    char* const pageEnd = page_ + metadata_.pageSize();
     for (const Variable& variable : variables_) {
         const Cell cell = row.cell(variable.column);
         if (variable.kind == ValueKind::Key)
             writeKeyValue(field, cell);
         else if (variable.kind == ValueKind::Float)
             writeFloatValue(field, cell);
-        else if (failed(texts_.writeStringValue(field, variable, textOf(cell))))
+        else if (failed(texts_.writeStringValue(field, pageEnd, variable, textOf(cell))))
             return Status::Failed;
         field += variable.storageWidth();
     }

@@ -20,6 +20,8 @@ public:
 
     /// The result lasts until the next call.
     std::string_view encode(Utf16View text);
+    /// Like encode, but into `room` when the longest encoding of the text fits its `roomBytes`.
+    std::string_view encodeInto(Utf16View text, char* room, std::size_t roomBytes);
     /// The longest start of an encoded text that fits `maxBytes` and ends between two characters.
     std::string_view cut(std::string_view encoded, std::size_t maxBytes) const;
     std::string encodeAndCut(Utf16View text, std::size_t maxBytes) { return std::string(cut(encode(text), maxBytes)); }
@@ -39,8 +41,10 @@ class TextFields {
 public:
     TextFields(Encoding encoding, char padding, TooWideHandler onTooWide);
 
-    /// Writes variable.storageWidth() bytes. The missing value is all padding, like the empty text.
-    Status writeStringValue(char* field, const Variable& variable, Utf16View text);
+    /// Writes variable.storageWidth() bytes. The missing value is all padding, like the empty text. The text may be
+    /// encoded in the room from `field` to `roomEnd` first: what it leaves beyond the field is for the caller to
+    /// overwrite, as later fields and rows do.
+    Status writeStringValue(char* field, char* roomEnd, const Variable& variable, Utf16View text);
 
 private:
     TextEncoder encoder_;

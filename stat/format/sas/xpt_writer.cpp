@@ -25,10 +25,11 @@ RowOutcome XptWriter::writeRow(const OneRow& row)
     char* field = output_.reserve(observationLength_);
     if (!field)
         return RowOutcome::WriteFailed;
+    char* const recordEnd = field + observationLength_;
     for (const Variable& variable : member_.variables) {
         if (variable.kind != ValueKind::Text)
             writeNumber(field, variable, row);
-        else if (failed(texts_.writeStringValue(field, variable, textOf(row.cell(variable.column)))))
+        else if (failed(texts_.writeStringValue(field, recordEnd, variable, textOf(row.cell(variable.column)))))
             return RowOutcome::TextRefused;
         field += variable.storageWidth();
     }

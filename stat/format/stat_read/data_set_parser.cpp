@@ -233,8 +233,9 @@ readstat_error_t DataSetParser::fixColumns()
         return READSTAT_ERROR_PARSE;
     for (const StoredVariable& stored : storedVariables_) {
         const LabelMap* labels = stored.labelSet.empty() ? nullptr : &labels_.cellsOf(stored.labelSet, *text_);
-        labelMaps_.push_back(labels);
-        if (stored.isText && !labels)
+        const CellKind kind = labels ? CellKind::Label : stored.isText ? CellKind::Text : CellKind::Float;
+        columns_.push_back({kind, labels});
+        if (kind == CellKind::Text)
             storedTextColumns_.push_back(variables_.size());
         variables_.push_back({.name = text_->toQString(stored.name),
                               .label = text_->toQString(stored.label),
@@ -252,18 +253,33 @@ readstat_error_t DataSetParser::onValue(const readstat_variable_t* variable, rea
             return result;
     }
     const std::size_t column = nextColumn_;
-    if (!variable || static_cast<std::size_t>(variable->index) != column || column >= variables_.size()) [[unlikely]]
+    const std::size_t width = columns_.size();
+    if (!variable || static_cast<std::size_t>(variable->index) != column || column >= width) [[unlikely]]
         return READSTAT_ERROR_COLUMN_COUNT_MISMATCH;
 
-    const LabelMap* labels = labelMaps_[column];
-    const bool isFloat = variables_[column].type == MetaType::Float;
-    batch_->cells.push_back(labels ? labelCell(*labels, value) : isFloat ? floatCell(value) : textCell(value));
-    if (++nextColumn_ == variables_.size())
+    if (column == 0) {
+        std::vector<Cell>& cells = batch_->cells;
+        cells.resize(cells.size() + width);
+        row_ = cells.data() + cells.size() - width;
+    }
+    const Column& target = columns_[column];
+    switch (target.kind) {
+    case CellKind::Float:
+        row_[column] = floatCell(value);
+        break;
+    case CellKind::Text:
+        row_[column] = textCell(value);
+        break;
+    case CellKind::Label:
+        row_[column] = labelCell(*target.labels, value);
+        break;
+    }
+    if (++nextColumn_ == width)
         endRow();
     return READSTAT_OK;
 }
 
-Cell DataSetParser::floatCell(const readstat_value_t& value)
+[[gnu::always_inline]] inline Cell DataSetParser::floatCell(const readstat_value_t& value)
 {
     const std::optional<double> number = numberOf(value);
     if (!number)
@@ -291,7 +307,7 @@ Cell DataSetParser::labelCell(const LabelMap& labels, const readstat_value_t& va
 }
 
 /// The bytes as they are stored, after their length.
-Cell DataSetParser::textCell(const readstat_value_t& value)
+[[gnu::always_inline]] inline Cell DataSetParser::textCell(const readstat_value_t& value)
 {
     if (value.type != READSTAT_TYPE_STRING || value.is_system_missing || !value.v.string_value)
         return missingTextCell;
@@ -329,7 +345,7 @@ readstat_error_t DataSetParser::startBatch()
 void DataSetParser::endRow()
 {
     nextColumn_ = 0;
-    batch_->bytes += variables_.size() * sizeof(Cell);
+    batch_->bytes += columns_.size() * sizeof(Cell);
     if (batch_->isFull())
         submitWholeRows();
 }
@@ -339,7 +355,9 @@ void DataSetParser::submitWholeRows()
     if (!batch_)
         return;
     reportInvalidText();
-    batch_->cells.resize(batch_->cells.size() - nextColumn_);
+    // A row cut short by an error has its place in the batch, but no cells beyond nextColumn_.
+    if (nextColumn_ != 0)
+        batch_->cells.resize(batch_->cells.size() - columns_.size());
     if (!batch_->cells.empty())
         ring_.submit();
     batch_ = nullptr;

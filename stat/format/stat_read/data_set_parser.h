@@ -110,11 +110,18 @@ private:
     ValueLabels labels_;
     bool columnsFixed_ = false;
     std::vector<Variable> variables_;
-    std::vector<const LabelMap*> labelMaps_; ///< for each variable; null when it has none
+    /// How the values of a column become cells, decided once for the file: the value handler is the hot loop.
+    enum class CellKind : std::uint8_t { Float, Text, Label };
+    struct Column {
+        CellKind kind = CellKind::Float;
+        const LabelMap* labels = nullptr; ///< of a Label column
+    };
+    std::vector<Column> columns_;
     std::vector<std::size_t> storedTextColumns_;
 
     RowBatch* batch_ = nullptr;
     std::size_t nextColumn_ = 0;
+    Cell* row_ = nullptr; ///< the cells of the current row in the batch, from the row's first value on
 };
 
 } // namespace stat_read

@@ -15,6 +15,19 @@ Cell TextConverter::toCell(std::string_view bytes, RowBuffer& arena)
 {
     while (!bytes.empty() && isPadding(static_cast<Byte>(bytes.front())))
         bytes.remove_prefix(1);
+    if (decoder_.isUtf8()) {
+        // Padding is ASCII, so in UTF-8 the bytes can lose it before they are converted.
+        while (!bytes.empty() && isPadding(static_cast<Byte>(bytes.back())))
+            bytes.remove_suffix(1);
+        bool valid = false;
+        const Cell cell = makeStringCell(arena, bytes.size(), [&](Byte* text) {
+            const Utf8Conversion conversion = utf8ToUtf16(bytes, text);
+            valid = !conversion.hadInvalid;
+            return conversion.unitsWritten;
+        });
+        if (valid)
+            return cell;
+    }
     return makeStringCell(arena, bytes.size() * TextDecoder::maxUnitsPerByte,
                           [&](Byte* text) { return convert(bytes, text); });
 }
