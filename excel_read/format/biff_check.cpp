@@ -223,6 +223,13 @@ public:
     /// Stands for take() with a record of which nothing is taken: it ends a text that was going on.
     void passOver() { owedCharacters_ = 0; }
 
+    /// Whether take() wants a cell of a number or a shared string: only numbers, and only where a cell format shows a
+    /// duration.
+    bool wantsPlainCell(RecordType type) const
+    {
+        return results_ && someCellFormatShowsDuration_ && (type == RecordType::Number || type == RecordType::Rk);
+    }
+
     /// Takes what it needs from a copy of the record, before the check takes from the record.
     void take(RecordType type, Fields record)
     {
@@ -376,9 +383,11 @@ private:
         record.take<std::uint16_t>(); // the font
         const auto format = record.take<std::uint16_t>();
         const auto found = formatShowsDuration_.find(format);
-        cellFormatShowsDuration_.push_back(found != formatShowsDuration_.end()
-                                               ? found->second
-                                               : dateKindOfBuiltInFormat(format) == DateKind::ElapsedTime);
+        const bool showsDuration = found != formatShowsDuration_.end()
+                                       ? found->second
+                                       : dateKindOfBuiltInFormat(format) == DateKind::ElapsedTime;
+        cellFormatShowsDuration_.push_back(showsDuration);
+        someCellFormatShowsDuration_ = someCellFormatShowsDuration_ || showsDuration;
     }
 
     void takeNumber(RecordType type, Fields& record)
@@ -434,8 +443,9 @@ private:
     std::optional<TextDecoder> codePage_;
     std::map<std::uint16_t, bool> formatShowsDuration_; ///< by the number of a format
     std::vector<bool> cellFormatShowsDuration_;         ///< by the index of a cell format
-    bool textPending_ = false;                          ///< a formula's text, which the next STRING record holds
-    std::size_t owedCharacters_ = 0;                    ///< of a text that goes on in the next record
+    bool someCellFormatShowsDuration_ = false;
+    bool textPending_ = false;       ///< a formula's text, which the next STRING record holds
+    std::size_t owedCharacters_ = 0; ///< of a text that goes on in the next record
 };
 
 /// Walks the records of a workbook: one substream, from BOF to EOF, for its globals and one for each sheet.
@@ -493,7 +503,7 @@ private:
             const RecordType type = nextRecord();
             if (stream_.overran() || record_.left() > maxRecordBytes)
                 return false;
-            if (isPlainNumberCell(type)) [[likely]] {
+            if (isPlainNumberCell(type) && !collector_.wantsPlainCell(type)) [[likely]] {
                 // Most records of a sheet: FreeXL reads their fixed fields, and the collector wants none of them.
                 if (record_.left() < sizeOfNumberRecord(type))
                     return false;
