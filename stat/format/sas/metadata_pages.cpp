@@ -107,7 +107,7 @@ Status padColumnTexts(std::string& metadata)
             pad(subheader);
     }
 
-    std::string laidOut = metadata.substr(0, headerSize);
+    std::string laidOut;
     std::span<const Subheader> left = subheaders;
     std::uint64_t pages = 0;
     for (; !left.empty(); ++pages) {
@@ -118,8 +118,10 @@ Status padColumnTexts(std::string& metadata)
         left = left.subspan(count);
         laidOut += page;
     }
-    storeUnaligned(&laidOut[pageCountPosition], pages);
-    metadata = std::move(laidOut);
+    // The header stays where it is, and the metadata as it was until every page has been laid out.
+    metadata.resize(headerSize);
+    metadata += laidOut;
+    storeUnaligned(&metadata[pageCountPosition], pages);
     return Status::Ok;
 }
 
