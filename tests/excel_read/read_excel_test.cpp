@@ -305,6 +305,9 @@ with zipfile.ZipFile('small.xlsx') as small, zipfile.ZipFile('book.xlsx', 'w', z
             part.write(piece)
             part.write(run)
 )");
+    // A run over a small workbook first, so that what every run needs, which the sanitizers make large, is not
+    // counted.
+    EXPECT_EQ(run({"<readExcel fileName='small.xlsx'/>"}).exitCode, 0);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({"<readExcel fileName='book.xlsx'/>"});
     EXPECT_LT(peakMemoryBytes() - before, 0x2000000);

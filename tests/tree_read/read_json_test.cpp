@@ -232,9 +232,11 @@ TEST_F(ReadJSON, ReadsEveryPackaging)
 
 TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
 {
-    constexpr int blanks = 0x1000000;
-    writeGzipWithBlanks("blank.json.gz", {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""},
-                        blanks);
+    const QStringList pieces = {"", "{", "\"r\"", ":", "[", "{\"v\":1}", ",", "{\"v\":", "2}", "]", "}", ""};
+    writeGzipWithBlanks("blank.json.gz", pieces, 0x1000000);
+    // A run over a few blanks first, so that what every run needs, which the sanitizers make large, is not counted.
+    writeGzipWithBlanks("few.json.gz", pieces, 8);
+    EXPECT_THAT(run({readJSON("fileName='few.json.gz'", {level("r", {"v"})})}), Succeeded());
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
     EXPECT_LT(peakMemoryBytes() - before, 0x2000000);

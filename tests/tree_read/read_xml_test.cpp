@@ -221,9 +221,11 @@ TEST_F(ReadXML, ReadsEveryPackaging)
 
 TEST_F(ReadXML, HoldsNoRunOfBlanksInMemory)
 {
-    constexpr int blanks = 0x1000000;
-    writeGzipWithBlanks("blank.xml.gz", {"<r>", "<i", "v", "=", "'1'", "/>", "<i><v>2</v>", "</i>", "</r>", ""},
-                        blanks);
+    const QStringList pieces = {"<r>", "<i", "v", "=", "'1'", "/>", "<i><v>2</v>", "</i>", "</r>", ""};
+    writeGzipWithBlanks("blank.xml.gz", pieces, 0x1000000);
+    // A run over a few blanks first, so that what every run needs, which the sanitizers make large, is not counted.
+    writeGzipWithBlanks("few.xml.gz", pieces, 8);
+    EXPECT_THAT(run({readXML("fileName='few.xml.gz'", {level("r", {"v"})})}), Succeeded());
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readXML("fileName='blank.xml.gz'", {level("r", {"v"})})});
     EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
