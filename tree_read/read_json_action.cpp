@@ -117,6 +117,7 @@ Status ActionReadJSON::positionSource()
 {
     elementRead_ = false;
     singleValueReported_ = false;
+    lineNumber_ = 1;
     if (oneJSONPerRow)
         return Status::Ok;
     const QString path = expandString(levels.front().initialPath);
@@ -146,7 +147,7 @@ void ActionReadJSON::warnSingleValue()
             return;
         warnPathNotFound(path, QString("Line %1 is a single value, not an object or an array: such lines give no "
                                        "row.\n")
-                                   .arg(tokenizer_.line()));
+                                   .arg(lineNumber_));
     } else {
         warnPathNotFound(path, path.isEmpty() ? "The document is a single value, not an object or an array.\n"
                                               : "The path leads to a single value, not to an object or an array.\n");
@@ -191,6 +192,7 @@ TreeReaderAction::Read ActionReadJSON::readLine(DomNode& element)
                 static_cast<void>(reportStructureError(tokenizer_.errorHere(tokenizer_.errorCode())));
             if (skipped != XMLJSONTokenizer::Skipped::Character)
                 return Read::EndOfDocument;
+            ++lineNumber_;
         }
         TokenizerError error;
         element = builder_.readJSONEntry(tokenizer_, &error);

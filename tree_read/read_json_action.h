@@ -45,6 +45,9 @@ private:
 
     bool elementRead_ = false;         ///< in the current document
     bool singleValueReported_ = false; ///< in the current source
+    /// Of the current source, with one document per line. Counted here, since where a line ends in a carriage
+    /// return and a line feed, the tokenizer is already on the next line once it has read the value.
+    std::int64_t lineNumber_ = 1;
 
     tree_read::FileInput fileInput_;
     JSONTokenizer tokenizer_;

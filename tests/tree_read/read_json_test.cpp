@@ -79,12 +79,28 @@ TEST_F(ReadJSON, WarnsOfADocumentThatIsASingleValue)
     EXPECT_EQ(read("[]", {level("", {"v="})}).csv(), "v\n\n");
     EXPECT_EQ(read(R"({"data": {}})", {level("data", {"v="})}).csv(), "v\n\n");
 
-    // Of one document per line, the other lines are read, and the file is named once.
-    const RunResult lines = read("{\"a\": 1}\n7\n\n\"x\"\n{\"a\": 2}\n", {level("", {"a"})}, "oneJSONPerRow='1'");
-    EXPECT_THAT(lines, WarnedWith("Warning: can't find path '' " + file +
-                                  "Line 2 is a single value, not an object or an array: such lines give no row."));
-    EXPECT_EQ(lines.csv(), "a\n1\n2\n");
-    EXPECT_THAT(lines.log, testing::Not(testing::HasSubstr("Line 4")));
+    // Of one document per line, the other lines are read, and the file is named once, at the first such line:
+    // blank lines count, and so do lines that end in a carriage return and a line feed.
+    const struct {
+        std::string lines;
+        int warned;
+        std::string csv;
+    } cases[] = {
+        {"7\n{\"a\": 1}\n", 1, "a\n1\n"},
+        {"{\"a\": 1}\n7\n\"x\"\n{\"a\": 2}\n", 2, "a\n1\n2\n"},
+        {"{\"a\": 1}\n\n  \n\"x\"\n7\n{\"a\": 2}", 4, "a\n1\n2\n"},
+    };
+    for (const auto& [lines, warned, csv] : cases) {
+        for (const QString lineEnd : {"\n", "\r\n"}) {
+            const std::string document = QString::fromStdString(lines).replace("\n", lineEnd).toStdString();
+            SCOPED_TRACE(testing::PrintToString(document));
+            const RunResult result = read(document, {level("", {"a"})}, "oneJSONPerRow='1'");
+            EXPECT_THAT(result, WarnedWith("Warning: can't find path '' " + file + "Line " + std::to_string(warned) +
+                                           " is a single value, not an object or an array: such lines give no row."));
+            EXPECT_EQ(result.csv(), csv);
+            EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("Line " + std::to_string(warned + 1))));
+        }
+    }
 }
 
 TEST_F(ReadJSON, ListsTheNamesOfChildren)
