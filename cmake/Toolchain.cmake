@@ -26,7 +26,7 @@ if(VARNOQUE_SANITIZERS)
     add_link_options(-fsanitize=${VARNOQUE_SANITIZERS})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # Instrumented code misleads these flow analyses; the release build keeps them.
-        add_compile_options(-Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow)
+        add_compile_options(-Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
 endif()
 

@@ -34,6 +34,8 @@ QString provideScript(const GlobalParameters* globals)
     const std::unique_ptr<MyWriteFile> file = QFileInfo::exists(name) ? nullptr : openOutputFile(globals, name);
     if (file && failed(file->close(scriptText.data(), scriptText.size())))
         QFile::remove(name);
+    // Without the script the recalculation fails with its own message, to which this reason does not belong.
+    forgetOutputFailureReason();
     return name;
 }
 

@@ -1,5 +1,7 @@
 #include "office/document_output.h"
 
+#include "common/output/output_file.h"
+
 #include <varnoque/main_ui.h>
 
 using office::CopyError;
@@ -93,7 +95,7 @@ Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy,
             message.text += '\n';
         message.text += QString("(template file '%1', output file '%2')\n").arg(templateName, outputName);
     }
-    MainUI::addLog(message.level, message.text);
+    MainUI::addLog(message.level, withOutputFailureReason(message.text));
     action.raiseErrorFlag();
     if (messages.stopsRun && action.globals() != nullptr)
         action.globals()->setRunState(RunState::StoppedOnError);

@@ -47,7 +47,7 @@ Status ParquetFile::open(const FileLayout& layout)
     if (failed(deletePreviousFile(name)))
         return Status::Failed;
     if (failed(writer_.open(action_.globals(), name, layout)))
-        return action_.fail(QString("Cannot open file '%1' for write.").arg(name));
+        return action_.fail(QString("Cannot open file '%1' for write.").arg(outputPath_));
     return Status::Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "common/actions/plugin_action.h"
 
+#include "common/output/output_file.h"
+
 #include <varnoque/main_ui.h>
 #include <varnoque/panels.h>
 
@@ -23,6 +25,7 @@ void PluginAction::showHelp() const
 
 Status PluginAction::init()
 {
+    forgetOutputFailureReason();
     try {
         return failed(ActionItem::init()) ? Status::Failed : startRun();
     } catch (const std::exception& exception) {
@@ -34,6 +37,7 @@ Status PluginAction::close()
 {
     try {
         endRun();
+        forgetOutputFailureReason();
         return ActionItem::close();
     } catch (const std::exception& exception) {
         return failOn(exception);
@@ -53,7 +57,7 @@ Status PluginAction::fail(const QString& message)
 
 void PluginAction::stopWithError(const QString& message)
 {
-    MainUI::addLog(LogLevel::Error, message);
+    MainUI::addLog(LogLevel::Error, withOutputFailureReason(message));
     raiseErrorFlag();
     if (globals() != nullptr)
         globals()->setRunState(RunState::StoppedOnError);
@@ -61,7 +65,7 @@ void PluginAction::stopWithError(const QString& message)
 
 void PluginAction::warn(const QString& message)
 {
-    MainUI::addLog(LogLevel::Warning, message);
+    MainUI::addLog(LogLevel::Warning, withOutputFailureReason(message));
     raiseWarningFlag();
 }
 

@@ -4,9 +4,36 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace {
+
+/// What the system said of the last output operation that failed; 0 when nothing is left to tell. It is not
+/// thread_local: the sanitizers' leak checker crashes on the thread-local storage of a plug-in loaded at run time.
+std::atomic<int> pendingError = 0;
+
+bool failedWith(Status status)
+{
+    return failed(status);
+}
+
+bool failedWith(const std::unique_ptr<MyWriteFile>& file)
+{
+    return file == nullptr;
+}
+
+/// Runs an operation on a file, and keeps the system's reason when it fails.
+template <typename Operation>
+auto noting(Operation operation)
+{
+    errno = 0;
+    auto result = operation();
+    noteOutputFailure(failedWith(result) ? errno : 0);
+    return result;
+}
 
 class RetryingWriteFile final : public MyWriteFile {
 public:
@@ -19,7 +46,7 @@ public:
     {
         // An incomplete file is dropped, not closed: closing would vouch for it.
         if (inner_ && !failed(write(lastBytes, count)) && !failed(flush()))
-            broken_ = failed(inner_->close(nullptr, 0));
+            broken_ = failed(noting([&] { return inner_->close(nullptr, 0); }));
         inner_.reset();
         return okIf(!broken_);
     }
@@ -50,7 +77,7 @@ private:
     template <typename Operation>
     Status once(Operation operation)
     {
-        broken_ = failed(operation());
+        broken_ = failed(noting(operation));
         return okIf(!broken_);
     }
 
@@ -59,7 +86,7 @@ private:
     {
         if (!inner_)
             return Status::Failed;
-        while (!broken_ && failed(operation()))
+        while (!broken_ && failed(noting(operation)))
             broken_ = MainUI::displayOutOfDiskSpace(name_, static_cast<qint64>(bytes), false);
         return okIf(!broken_);
     }
@@ -73,8 +100,28 @@ private:
 
 std::unique_ptr<MyWriteFile> openOutputFile(const GlobalParameters* globals, const QString& name, OpenMode mode)
 {
-    auto file = MyWriteFile::newMyWriteFile(globals, name, mode == OpenMode::Append);
+    forgetOutputFailureReason();
+    auto file = noting([&] { return MyWriteFile::newMyWriteFile(globals, name, mode == OpenMode::Append); });
     return file ? std::make_unique<RetryingWriteFile>(std::move(file), name) : nullptr;
+}
+
+QString withOutputFailureReason(const QString& message)
+{
+    const int error = pendingError.exchange(0);
+    if (error == 0)
+        return message;
+    const QString reason = QString::fromStdString(std::generic_category().message(error));
+    return message.endsWith('\n') ? message + "Reason: " + reason + '\n' : message + "\nReason: " + reason;
+}
+
+void forgetOutputFailureReason()
+{
+    pendingError = 0;
+}
+
+void noteOutputFailure(int error)
+{
+    pendingError = error;
 }
 
 void createParentDirectory(const QString& fileName)

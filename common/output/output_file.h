@@ -9,6 +9,15 @@ enum class OpenMode { Replace, Append };
 std::unique_ptr<MyWriteFile> openOutputFile(const GlobalParameters* globals, const QString& name,
                                             OpenMode mode = OpenMode::Replace);
 
+/// Why the last output operation failed, as the system puts it ("No such file or directory"), on a
+/// line of its own after `message`; `message` alone when the system gave no reason. The reason is told once: it is
+/// forgotten here, and also when a file opens.
+QString withOutputFailureReason(const QString& message);
+/// Forgets the reason of an earlier failure, which was reported without one.
+void forgetOutputFailureReason();
+/// Keeps the system's reason (an errno) for the output operation that has just failed; 0 forgets it.
+void noteOutputFailure(int error);
+
 /// Creates the folders above a file. A failure shows when the file is opened.
 void createParentDirectory(const QString& fileName);
 

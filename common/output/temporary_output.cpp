@@ -1,9 +1,12 @@
 #include "common/output/temporary_output.h"
 
+#include "common/output/output_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -78,17 +81,23 @@ TemporaryOutput::~TemporaryOutput()
 Status TemporaryOutput::sync() const
 {
     QFile file(name_);
-    return okIf(file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0);
+    errno = 0;
+    const bool synced = file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+    noteOutputFailure(synced ? 0 : errno);
+    return okIf(synced);
 }
 
 Status TemporaryOutput::commit()
 {
     const QFileInfo previous(finalName_);
-    if (previous.exists() && !previous.isFile())
+    if (previous.exists() && !previous.isFile()) {
+        forgetOutputFailureReason();
         return Status::Failed; // a device or a pipe is not ours to replace
+    }
     if (previous.exists())
         QFile::setPermissions(name_, previous.permissions());
     kept_ = std::rename(QFile::encodeName(name_), QFile::encodeName(finalName_)) == 0;
+    noteOutputFailure(kept_ ? 0 : errno);
     if (kept_)
         LiveTemporaries::instance().forget(QFile::encodeName(name_));
     return okIf(kept_);

@@ -53,9 +53,15 @@ QStringList takeOptions(CommandLine& line, QStringList arguments)
 
 } // namespace
 
-const char* const CommandLine::usage = "usage: varnoque list\n"
-                                       "       varnoque run GRAPH [--set NAME=VALUE]... [--no-output]\n"
-                                       "       varnoque panel GRAPH IDX [--screenshot FILE.png]\n";
+const char* const CommandLine::usage =
+    "usage: varnoque list\n"
+    "       varnoque run GRAPH [--set NAME=VALUE]... [--no-output]\n"
+    "       varnoque panel GRAPH IDX [--screenshot FILE.png]\n"
+    "  --set NAME=VALUE       gives the variable ${NAME} a value\n"
+    "  --no-output            a dry run: the rows flow, but no writer writes a file, "
+    "and writeCSV fileName='-' prints nothing\n"
+    "  --screenshot FILE.png  draws the panel, each tab into a file of its own, "
+    "and exits\n";
 
 CommandLine CommandLine::parse(QStringList arguments)
 {

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int iconSize = 64;
@@ -27,6 +29,32 @@ QSize hiddenContent(const QWidget& window)
             hidden = hidden.expandedTo({area->horizontalScrollBar()->maximum(), area->verticalScrollBar()->maximum()});
     }
     return hidden;
+}
+
+/// The tab widgets that lie on `page` and not on a tab of another one.
+QList<QTabWidget*> tabWidgetsOn(QWidget* page)
+{
+    QList<QTabWidget*> found;
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        QWidget* above = tabs->parentWidget();
+        while (above != page && qobject_cast<QTabWidget*>(above) == nullptr)
+            above = above->parentWidget();
+        if (above == page)
+            found.append(tabs);
+    }
+    return found;
+}
+
+/// The tabs that show on `page` when every tab widget is at its first tab: the first tab of each widget, and those
+/// nested in it.
+QStringList firstTabsOn(QWidget* page, const QWidget& window)
+{
+    QStringList shown;
+    for (QTabWidget* tabs : tabWidgetsOn(page)) {
+        if (tabs->isVisibleTo(&window) && tabs->count() > 0)
+            shown += QStringList(tabs->tabText(0).remove('&')) + firstTabsOn(tabs->widget(0), window);
+    }
+    return shown;
 }
 
 } // namespace
@@ -59,14 +87,37 @@ PanelWindow::~PanelWindow()
 
 void PanelWindow::saveScreenshots(const QString& fileName)
 {
-    show();
-    saveScreenshot(fileName);
-
-    auto* tabs = panel_->findChild<QTabWidget*>();
     const QString stem = fileName.endsWith(".png", Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
-    for (int tab = 1; tabs != nullptr && tab < tabs->count(); ++tab) {
-        tabs->setCurrentIndex(tab);
-        saveScreenshot(QString("%1-%2.png").arg(stem, QString::number(tab + 1)));
+    int drawn = 0;
+    const auto draw = [&](const QStringList& tabs) {
+        const QString name = drawn == 0 ? fileName : QString("%1-%2.png").arg(stem, QString::number(drawn + 1));
+        saveScreenshot(name);
+        std::printf("%s\t%s\n", qPrintable(name), qPrintable(tabs.join(" / ")));
+        ++drawn;
+    };
+
+    for (QTabWidget* tabs : panel_->findChildren<QTabWidget*>())
+        tabs->setCurrentIndex(0);
+    show();
+    draw(firstTabsOn(panel_, *this));
+    drawFurtherTabs(panel_, {}, draw);
+}
+
+void PanelWindow::drawFurtherTabs(QWidget* page, const QStringList& path,
+                                  const std::function<void(const QStringList&)>& draw)
+{
+    for (QTabWidget* tabs : tabWidgetsOn(page)) {
+        if (!tabs->isVisibleTo(this))
+            continue;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            const QStringList tabPath = path + QStringList(tabs->tabText(tab).remove('&'));
+            if (tab > 0) {
+                tabs->setCurrentIndex(tab);
+                draw(tabPath + firstTabsOn(tabs->widget(tab), *this));
+            }
+            drawFurtherTabs(tabs->widget(tab), tabPath, draw);
+        }
+        tabs->setCurrentIndex(0);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDialogButtonBox;
 
 /// A window with one action's panel, Save and Cancel.
@@ -15,12 +17,16 @@ public:
     PanelWindow(VarnoqueGraph& graph, ActionItem& action, const QString& graphFile);
     ~PanelWindow() override;
 
-    /// Draws the first tab into `fileName` and further tabs into NAME-2.png and so on. Throws std::runtime_error.
+    /// Draws the panel with the first tab of every tab widget into `fileName`, and every further tab, nested ones
+    /// included, into NAME-2.png and so on; prints each file's name with the tabs that it shows. Throws
+    /// std::runtime_error.
     void saveScreenshots(const QString& fileName);
 
 private:
     void accept() override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// Draws each tab but the first of the tab widgets on `page`, and the tabs nested in every tab.
+    void drawFurtherTabs(QWidget* page, const QStringList& path, const std::function<void(const QStringList&)>& draw);
     void saveScreenshot(const QString& fileName);
 
     void refreshPanel(ActionItem* action) override;

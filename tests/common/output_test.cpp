@@ -32,6 +32,31 @@ TEST_F(Output, FailureThatTheUserAcceptsCannotBeMissed)
     EXPECT_EQ(file->close(nullptr, 0), Status::Failed);
 }
 
+TEST_F(Output, TellsTheSystemsReasonForAFailureOnce)
+{
+    EXPECT_EQ(openOutputFile(nullptr, path("missing/f")), nullptr);
+    EXPECT_EQ(withOutputFailureReason("\nERROR: cannot open 'f'\n"),
+              "\nERROR: cannot open 'f'\nReason: No such file or directory\n");
+    EXPECT_EQ(withOutputFailureReason("ERROR: cannot open 'f'"), "ERROR: cannot open 'f'");
+
+    const auto full = openOutputFile(nullptr, "/dev/full");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->close("abcd", 4), Status::Failed);
+    EXPECT_EQ(withOutputFailureReason("E"), "E\nReason: No space left on device");
+
+    TemporaryOutput output(path("missing/f"), "_tmp");
+    EXPECT_EQ(output.commit(), Status::Failed);
+    EXPECT_EQ(withOutputFailureReason("E"), "E\nReason: No such file or directory");
+
+    // A failure of which the system says nothing, and a file that opens after one, leave nothing to tell.
+    EXPECT_EQ(openOutputFile(nullptr, path("missing/f")), nullptr);
+    EXPECT_NE(openOutputFile(nullptr, path("f")), nullptr);
+    const SimulatedWriteFailure failure(1);
+    const auto file = openOutputFile(nullptr, path("f"));
+    EXPECT_EQ(file->close("abcd", 4), Status::Failed);
+    EXPECT_EQ(withOutputFailureReason("E"), "E");
+}
+
 TEST_F(Output, TemporaryFileReplacesTheOldOneOnlyWhenCommitted)
 {
     const auto privateFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;

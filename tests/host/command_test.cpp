@@ -1,5 +1,6 @@
 #include "tests/support/action_test.h"
 
+#include <QImage>
 #include <QProcess>
 
 #include <csignal>
@@ -34,6 +35,13 @@ TEST_F(Command, RunsChainsInOrderWithVariablesAndNamesRelativeToTheGraph)
     EXPECT_EQ(result.output, "a\r\n1\r\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(readFile("graphs/x=y.csv"), result.output);
+
+    // A dry run reads and passes the rows on, and silences standard output too.
+    const ProgramResult dry = runGraph("<graph><readCSV idx='1' fileName='in.csv'/><writeCSV idx='2' from='1' "
+                                       "fileName='-'/></graph>",
+                                       {"--no-output"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.errors;
+    EXPECT_EQ(dry.output, "");
 }
 
 TEST_F(Command, GraphThatCannotBeReadIsRefusedWithItsLine)
@@ -77,6 +85,22 @@ TEST_F(Command, BadUsageIsExitTwo)
                                  {"panel", "g.xml", "1", "--screenshot", "p.png"}};
     for (const QStringList& arguments : cases)
         EXPECT_EQ(varnoque(arguments).exitCode, 2) << arguments.join(' ').toStdString();
+}
+
+TEST_F(Command, ScreenshotsShowEveryTabNestedOnesIncluded)
+{
+    writeFile("g.xml", "<graph><readJSON idx='1' fileName='in.json'><Level initialPath='a'><e path='x'/></Level>"
+                       "<Level initialPath='b'><e path='y'/></Level><Level initialPath='c'/></readJSON></graph>");
+    const ProgramResult result = varnoque({"panel", path("g.xml"), "1", "--screenshot", path("p.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, (path("p.png") + "\tStandard Parameters / Level 1\n" + path("p-2.png") +
+                              "\tStandard Parameters / Level 2\n" + path("p-3.png") +
+                              "\tStandard Parameters / Level 3\n" + path("p-4.png") + "\tAdvanced Parameters\n")
+                                 .toStdString());
+    const QImage first(path("p.png"));
+    EXPECT_FALSE(first.isNull());
+    for (const char* further : {"p-2.png", "p-3.png", "p-4.png"})
+        EXPECT_NE(QImage(path(further)), first) << further;
 }
 
 TEST_F(Command, InterruptStopsTheRunAndItsThread)

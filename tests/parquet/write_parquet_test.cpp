@@ -73,7 +73,8 @@ TEST_F(WriteParquet, WrongParametersStopTheRunAndLeaveNothing)
     const std::string name = path("out.parquet").toStdString();
     const std::pair<QString, std::string> cases[] = {
         {"<writeParquet/>", "No filename?"},
-        {"<writeParquet file='no/out.parquet'/>", "Cannot open file '" + path("no/out.parquet_TMP").toStdString()},
+        {"<writeParquet file='no/out.parquet'/>",
+         "Cannot open file '" + path("no/out.parquet").toStdString() + "' for write.\nReason: No such file"},
         {"<writeParquet file='.'/>", "Cannot delete previous file"},
         {writer("writeAllRows='0' testCol='x'"), "Parquet File '" + name + "': cannot find column 'x' to test"},
         {writer("writeAllColumns='0'", "<c>x</c><c>y</c>"),

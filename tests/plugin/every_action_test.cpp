@@ -211,6 +211,22 @@ TEST_P(EveryWriter, FailsWheneverAWriteFails)
     EXPECT_GT(failEveryWrite(elements, {}, [this] { expectNoTemporaryFile(); }), 0);
 }
 
+/// Each writer keeps its own message and adds the system's reason on the next line. A file stands where the folder
+/// should be, which also foils the writers that make their folders.
+TEST_P(EveryWriter, SaysWhyAFileCannotBeMade)
+{
+    std::string csv = sampleTable;
+    for (std::size_t at = 0; (at = csv.find(",output_", at)) != std::string::npos; at += 9)
+        csv.insert(at + 1, "blocked/");
+    QStringList elements = graph(csv);
+    elements.last().replace("'output", "'blocked/output");
+    writeFile("blocked", "");
+    const RunResult result = run(elements);
+    EXPECT_THAT(result, FailedWith("blocked/output")) << result;
+    EXPECT_THAT(result.log, HasSubstr("\nReason: Not a directory\n")) << result;
+    EXPECT_THAT(result.log, Not(HasSubstr("_TMP"))) << result;
+}
+
 std::vector<ActionCase> writers()
 {
     std::vector<ActionCase> chosen;

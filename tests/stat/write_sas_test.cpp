@@ -170,13 +170,24 @@ TEST_F(WriteSas, CutsNamesTo32Bytes)
 TEST_F(WriteSas, WhatTheFormatCannotHoldIsRefusedBeforeTheFileIsOpened)
 {
     const std::string error = "ERROR while writing SAS file 't.sas7bdat':";
-    EXPECT_THAT(write("net price\n1\n", "K"), FailedWith(error + "A provided name contains an illegal character"));
-    EXPECT_THAT(write("_N_\n1\n", "K"), FailedWith(error + "A provided name is a reserved word"));
+    const std::string advice = "With columnNameMode='2' the variables are named C0, C1, ...";
+    EXPECT_THAT(write("id,net price\n1,1\n", "KK"),
+                FailedWith(error +
+                           "A provided name contains an illegal character\nIt is the name of the column "
+                           "'net price'. " +
+                           advice));
+    EXPECT_THAT(write("_N_\n1\n", "K"), FailedWith(error +
+                                                   "A provided name is a reserved word\nIt is the name of "
+                                                   "the column '_N_'. " +
+                                                   advice));
     EXPECT_THAT(write("a,\"\"\n1,2\n", "KK"), FailedWith(error));
     EXPECT_THAT(write("t\nx\n", "U", {}, widthOf("t", 32768)), FailedWith("'t' is too large (32768>32767)?"));
     EXPECT_THAT(write("a\n1\n", "K", "writeAllColumns='0'", "<ColWrite><c>b</c></ColWrite>"),
                 FailedWith("no columns to write?"));
     EXPECT_THAT(files(), testing::IsEmpty());
+
+    ASSERT_THAT(write("id,net price\n1,2\n", "KK", "columnNameMode='2'"), Succeeded());
+    EXPECT_EQ(readWithReadStat(), "\"C0\",\"C1\"\n1.000000,2.000000\n");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -99,6 +101,26 @@ TEST_F(TreeReaderPanels, XmlWidgetsEditTheirParameters)
     clickCell(fields, 0, TagName);
     EXPECT_TRUE(widget("cbAdvanced")->isEnabled());
     EXPECT_EQ(cellsOf(fields).front().size(), 2);
+}
+
+/// Whatever the fonts, the source box shows each of its items whole.
+TEST_F(TreeReaderPanels, SourceIsReadInFull)
+{
+    for (const QString element : {"<readJSON fileName='in.json'/>", "<readXML fileName='in.xml'/>"}) {
+        openPanel({element});
+        auto* source = widget<QComboBox>("cmbSource");
+        for (int item = 0; item < source->count(); ++item) {
+            source->setCurrentIndex(item);
+            QApplication::processEvents();
+            QStyleOptionComboBox option;
+            option.initFrom(source);
+            option.currentText = source->itemText(item);
+            const QRect field =
+                source->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, source);
+            EXPECT_GE(field.width(), source->fontMetrics().horizontalAdvance(option.currentText))
+                << option.currentText.toStdString();
+        }
+    }
 }
 
 TEST_F(TreeReaderPanels, OpeningChangesNothing)

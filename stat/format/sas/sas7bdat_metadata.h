@@ -39,6 +39,9 @@ private:
     std::int64_t rowCountPosition_ = 0;
 };
 
+/// The first variable that ReadStat refuses for its name alone; null when every name would do on its own.
+const Variable* variableWithRefusedName(const Variables& variables);
+
 /// ReadStat's words for a write that failed.
 QString writeFailureText();
 
