@@ -68,6 +68,11 @@ Message messageOf(const office::TemplateCopy& copy, const QString& templateName,
     case CopyError::CannotWriteEntry:
     case CopyError::CannotStartPart:
         return {.text = lead + QString("ERROR: cannot open file '%1' in the zipfile for write").arg(entry)};
+    case CopyError::MalformedPart:
+        return {.text = lead + QString("ERROR: the template file %1 is damaged: its part '%2' is not well-formed XML "
+                                       "(%3)\n")
+                                   .arg(templateName, entry, copy.malformed() ? copy.malformed()->describe() : ""),
+                .namesNoFile = false};
     case CopyError::CannotCloseTemplate:
         return warning("\nWARNING: problem closing the template file\n");
     case CopyError::CannotFinish:

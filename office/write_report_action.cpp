@@ -334,15 +334,14 @@ Status ActionWriteReport::writeReport()
     if (outputName.lastIndexOf('/') > 0)
         createParentDirectory(outputName);
 
-    const QString templateName = templatePath();
-    TemplateCopy copy(globals(), templateName, outputName);
-    const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
-    if (failed(copy.open()))
-        return failure();
-
     std::set<std::string> tagged;
     for (const ChartTag& tag : tags)
         tagged.insert(tag.part);
+    const QString templateName = templatePath();
+    TemplateCopy copy(globals(), templateName, outputName);
+    const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
+    if (failed(copy.open([&tagged](const std::string& name) { return tagged.contains(name); })))
+        return failure();
     // The untagged entries come first, then the rewritten charts, each group in the template's order.
     for (const ZipEntry& entry : copy.entries()) {
         if (!tagged.contains(entry.name) && failed(copy.copy(entry)))
