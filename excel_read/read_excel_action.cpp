@@ -93,6 +93,16 @@ public:
             action_.warn("Some more rows out of order not reported");
     }
 
+    void outsideSheet(const QString& place) override
+    {
+        const WarningCap::Turn turn = cellsOutside_.next();
+        if (turn == WarningCap::Turn::Report)
+            action_.warn(QStringLiteral("Excel File '%1':%2 lies outside the sheet and was left out.")
+                             .arg(action_.currentFileName(), place));
+        else if (turn == WarningCap::Turn::ReportLast)
+            action_.warn("Some more cells outside the sheet not reported");
+    }
+
     void damagedStyles() override
     {
         if (action_.isRunning())
@@ -104,6 +114,7 @@ private:
     ReaderAction& action_;
     WarningCap unsupportedCells_{maxWarningsOfAKind + 1};
     WarningCap rowsOutOfOrder_{maxWarningsOfAKind + 1};
+    WarningCap cellsOutside_{maxWarningsOfAKind + 1};
 };
 
 } // namespace

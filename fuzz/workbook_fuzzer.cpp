@@ -45,6 +45,7 @@ private:
 class Unconcerned final : public XlsxObserver {
     void unsupportedCell(const QString& /*type*/, qint64 /*row*/) override {}
     void rowOutOfOrder(qint64 /*row*/) override {}
+    void outsideSheet(const QString& /*place*/) override {}
     void damagedStyles() override {}
 };
 

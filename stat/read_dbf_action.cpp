@@ -146,6 +146,9 @@ void ActionReadDBF::reportStart(const dbf::TableReader& table)
              QString("DBF file '%1' expects one, so its memo columns are missing.\n").arg(currentFileName()));
     if (table.hasInvalidName())
         errorWithoutStop(QString("ERROR: a field name in DBF file '%1' is not valid UTF-8\n").arg(currentFileName()));
+    if (!table.leftOutFields().isEmpty())
+        warn(QString("Warning: DBF file '%1' has fields that cannot be read, and are left out: %2\n")
+                 .arg(currentFileName(), table.leftOutFields().join(", ")));
     if (table.columnNames().isEmpty())
         warn(QString("Warning: DBF file '%1' has no field that can be read\n").arg(currentFileName()));
 }
@@ -181,6 +184,9 @@ void ActionReadDBF::reportEnd(RecordResult result)
         warn(QString("Warning: memo file '%1' lacks texts that its table refers to\n").arg(table.memoPath()));
     if (result == RecordResult::CutShort)
         warn(QString("Warning: the last record of DBF file '%1' is cut short and was left out\n").arg(path));
+    else if (isRunning() && table.recordsFound() < table.statedRecordCount())
+        warn(QString("Warning: DBF file '%1' holds %2 of the %3 records that its header counts: it may be cut short\n")
+                 .arg(path, QString::number(table.recordsFound()), QString::number(table.statedRecordCount())));
 }
 
 void ActionReadDBF::finishTable()

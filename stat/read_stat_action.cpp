@@ -171,8 +171,8 @@ Status ActionReadStat::adoptColumns(const std::vector<Variable>& variables)
 {
     ReferenceColumns columns{.countOrder = ReferenceColumns::CountOrder::ReferenceFirst};
     for (const Variable& variable : variables) {
-        // To SAS and SPSS, ID and id are one name.
-        columns.names.append(fileFormat == FileFormat::Stata ? variable.name : variable.name.toUpper());
+        // ID and id are one name to SAS and SPSS, and a file may spell its names otherwise than the first one.
+        columns.names.append(variable.name.toUpper());
         columns.metaData.append({variable.type});
     }
     if (!firstVariables_) {

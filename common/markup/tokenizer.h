@@ -139,6 +139,11 @@ protected:
     void dropOnRefill(const char16_t* from, const char16_t* to) { unkept_ = {from, to}; }
     /// Whether `place` is the end of the buffer but not of the document.
     bool isEndOfBuffer(const char16_t* place) const { return place == buffer_.end() && !buffer_.isComplete(); }
+    /// Whether what the scanners find at `place` may change once the buffer is refilled.
+    bool isNearEndOfBuffer(const char16_t* place) const
+    {
+        return buffer_.end() - place < CharBuffer::padding && !buffer_.isComplete();
+    }
     const char16_t* bufferEnd() const { return buffer_.end(); }
 
     TokenCode fail(ParseCode code);

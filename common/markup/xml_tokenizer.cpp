@@ -74,6 +74,12 @@ XMLTokenizer::XMLTokenizer(TokenizerInput* input, std::size_t capacity)
 {
 }
 
+void XMLTokenizer::reset()
+{
+    XMLJSONTokenizer::reset();
+    instructionIsText_ = false;
+}
+
 [[gnu::flatten]] TokenCode XMLTokenizer::readToken()
 {
     for (;;) {
@@ -176,11 +182,34 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
     constexpr std::u16string_view opening = u"<?";
     constexpr std::u16string_view closing = u"?>";
     cursor_ += opening.size();
-    if (const ParseCode code = scanNameAndAttributes(); code != ParseCode::Ok)
+    attributes_.clear();
+    if (const ParseCode code = scanName(text_); code != ParseCode::Ok)
         return fail(code);
-    if (!startsWith(cursor_, closing))
-        return fail(ParseCode::InvalidCharAtInstructionEnd);
+    const char16_t* const content = cursor_;
+    if (!instructionIsText_) {
+        const ParseCode code = scanAttributes(false);
+        if (code == ParseCode::Ok && startsWith(cursor_, closing)) {
+            cursor_ += closing.size();
+            return TokenCodeProcessingInstruction;
+        }
+        // What follows the target may be any text, as in <?php echo 1; ?>: then the instruction has no attributes.
+        // Once that is sure, the text need not be kept.
+        instructionIsText_ = !isNearEndOfBuffer(cursor_);
+        attributes_.clear();
+    }
+    for (cursor_ = content;; ++cursor_) {
+        cursor_ = findUnit(cursor_, closing.front());
+        if (startsWith(cursor_, closing))
+            break;
+        if (*cursor_ == u'\0') {
+            // The last character may be the first of the closing.
+            if (instructionIsText_ && isEndOfBuffer(cursor_) && cursor_ - 1 > content)
+                dropOnRefill(content, cursor_ - 1);
+            return fail(ParseCode::InvalidCharAtInstructionEnd);
+        }
+    }
     cursor_ += closing.size();
+    instructionIsText_ = false;
     return TokenCodeProcessingInstruction;
 }
 
@@ -244,13 +273,45 @@ ParseCode XMLTokenizer::scanName(std::u16string_view& name)
 ParseCode XMLTokenizer::scanNameAndAttributes()
 {
     attributes_.clear();
-    ParseCode code = scanName(text_);
+    const ParseCode code = scanName(text_);
+    return code == ParseCode::Ok ? scanAttributes(true) : code;
+}
+
+ParseCode XMLTokenizer::scanAttributes(bool inTag)
+{
+    ParseCode code = ParseCode::Ok;
     while (code == ParseCode::Ok && classOf(*cursor_) == CharClass::Name)
-        code = scanAttribute(attributes_.emplace_back());
+        code = scanAttribute(attributes_.emplace_back(), inTag);
     return code;
 }
 
-ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute)
+/// Reads a value of HTML written without quotes, as in <table border=0>: up to a blank, '>' or "/>".
+ParseCode XMLTokenizer::scanUnquotedValue(std::u16string_view& value)
+{
+    const char16_t* const start = cursor_;
+    const auto ends = [](const char16_t* place) {
+        return isBlank(*place) || *place == u'>' || *place == u'\0' || startsWith(place, u"/>");
+    };
+    while (!ends(cursor_) && *cursor_ != u'&')
+        ++cursor_;
+    if (*cursor_ == u'&') {
+        char16_t* const decoded = scratchFor(start);
+        char16_t* out = std::copy(start, cursor_, decoded);
+        while (!ends(cursor_)) {
+            if (*cursor_ != u'&')
+                *out++ = *cursor_++;
+            else if (const ParseCode code = decodeReference(out); code != ParseCode::Ok)
+                return code;
+        }
+        value = {decoded, out};
+    } else {
+        value = {start, cursor_};
+    }
+    cursor_ = skipUnkeptBlanks(cursor_);
+    return ParseCode::Ok;
+}
+
+ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute, bool inTag)
 {
     if (const ParseCode code = scanName(attribute.name); code != ParseCode::Ok)
         return code;
@@ -259,8 +320,11 @@ ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute)
 
     cursor_ = skipUnkeptBlanks(cursor_ + 1);
     const char16_t quote = *cursor_;
-    if (quote != u'"' && quote != u'\'')
-        return ParseCode::QuoteExpected;
+    if (quote != u'"' && quote != u'\'') {
+        if (!isHtmlMode() || !inTag)
+            return ParseCode::QuoteExpected;
+        return scanUnquotedValue(attribute.value);
+    }
     const char16_t* const value = ++cursor_;
     const ParseCode code = scanCharacters(quote, attribute.value);
     if (code != ParseCode::Ok || *cursor_ != quote)

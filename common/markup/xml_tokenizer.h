@@ -7,6 +7,8 @@ class XMLTokenizer final : public XMLJSONTokenizer {
 public:
     explicit XMLTokenizer(TokenizerInput* input, std::size_t capacity = defaultCapacity);
 
+    void reset() override;
+
     std::int64_t column() override { return position().column; }
 
     /// A reference to an entity that is not built in stays text.
@@ -40,10 +42,17 @@ private:
 
     ParseCode scanName(std::u16string_view& name);
     ParseCode scanNameAndAttributes();
-    ParseCode scanAttribute(TokenAttribute& attribute);
+    /// Values without quotes are HTML, and only in tags, not in instructions.
+    ParseCode scanAttributes(bool inTag);
+    ParseCode scanAttribute(TokenAttribute& attribute, bool inTag);
+    ParseCode scanUnquotedValue(std::u16string_view& value);
     ParseCode scanCharacters(char16_t stop, std::u16string_view& text);
     ParseCode decodeCharacters(const char16_t* start, char16_t stop, std::u16string_view& text);
     bool endsCharacters(const char16_t* place, char16_t stop) const;
     ParseCode decodeReference(char16_t*& out);
     ParseCode decodeCharacterReference(char16_t*& out);
+
+    /// Whether the instruction being read holds text rather than attributes. Unlike the other fields of a token, this
+    /// one lasts through the refills of the buffer, since the text it speaks of may be dropped by them.
+    bool instructionIsText_ = false;
 };

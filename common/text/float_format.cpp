@@ -134,12 +134,19 @@ std::optional<FloatFormat> FloatFormat::parse(const QString& format)
     return result;
 }
 
+char* writeGeneral(double value, int precision, char* destination)
+{
+    char* end = writeEverydayNumber(value, precision, destination);
+    return end ? end
+               : std::to_chars(destination, destination + maxGeneralLength, value, std::chars_format::general,
+                               precision)
+                     .ptr;
+}
+
 char* FloatFormat::write(double value, char* destination) const
 {
-    if (style_ == std::chars_format::general) {
-        if (char* end = writeEverydayNumber(value, precision_, destination))
-            return end;
-    }
+    if (style_ == std::chars_format::general && precision_ <= maxExactPrecision)
+        return writeGeneral(value, precision_, destination);
     if (style_)
         return std::to_chars(destination, destination + maxLength_, value, *style_, precision_).ptr;
     const ClassicLocale classic;

@@ -27,5 +27,11 @@ private:
     int precision_ = 0;
 };
 
+/// What any value takes in writeGeneral.
+inline constexpr std::size_t maxGeneralLength = 32;
+
+/// Writes what printf's "%.<precision>g" writes, whatever the locale, and answers the end. `precision` is at most 17.
+char* writeGeneral(double value, int precision, char* destination);
+
 /// The error for a format that FloatFormat::parse refuses.
 QString badFloatFormatMessage(const QString& format);

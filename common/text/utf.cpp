@@ -20,8 +20,10 @@ constexpr char32_t firstSupplementary = 0x10000;
 
 constexpr std::size_t blockUnits = 16;
 
-/// Copies nothing: the conversions then go unit by unit, as a reference for the copies in blocks.
+/// Copies nothing and takes no short cut: the conversions then go one character at a time, as a reference for the
+/// fast ones.
 struct UnitByUnit {
+    static constexpr bool decodesCommonSequences = false;
     static std::size_t widenAscii(const Byte* /*in*/, std::size_t /*count*/, Byte* /*out*/) { return 0; }
     static std::size_t narrowAscii(const Byte* /*in*/, std::size_t /*count*/, char* /*out*/) { return 0; }
 };
@@ -30,6 +32,8 @@ struct UnitByUnit {
 
 /// SSE2, which every x86-64 processor has.
 struct Sse2Blocks {
+    static constexpr bool decodesCommonSequences = true;
+
     /// Widens the ASCII that starts `count` bytes and answers its length.
     static std::size_t widenAscii(const Byte* in, std::size_t count, Byte* out)
     {
@@ -146,7 +150,9 @@ using Blocks = Sse2Blocks;
 
 #else
 
-using Blocks = UnitByUnit;
+struct Blocks : UnitByUnit {
+    static constexpr bool decodesCommonSequences = true;
+};
 
 #endif
 
@@ -157,6 +163,26 @@ struct Sequence {
     int length; ///< of the character, or of its longest start that could still have become one
     char32_t codePoint = replacementCharacter;
 };
+
+/// Decodes a valid sequence of two or three bytes, the most that texts hold beyond ASCII, and answers its length;
+/// zero for any other, which decodeSequence then takes.
+int decodeCommonSequence(const Byte* in, const Byte* end, char32_t& codePoint)
+{
+    const auto available = end - in;
+    const Byte lead = in[0];
+    if (lead < 0xE0) {
+        if (lead < 0xC2 || available < 2 || !isUtf8Continuation(static_cast<char>(in[1])))
+            return 0;
+        codePoint = (lead & 0x1FU) << 6 | (in[1] & 0x3FU);
+        return 2;
+    }
+    if (lead >= 0xF0 || available < 3 || !isUtf8Continuation(static_cast<char>(in[1])) ||
+        !isUtf8Continuation(static_cast<char>(in[2])))
+        return 0;
+    codePoint = (lead & 0x0FU) << 12 | (in[1] & 0x3FU) << 6 | (in[2] & 0x3FU);
+    // Overlong forms and surrogates are ill-formed.
+    return codePoint >= 0x800 && !isHighSurrogate(codePoint) && !isLowSurrogate(codePoint) ? 3 : 0;
+}
 
 /// Decodes a sequence of two to four bytes.
 Sequence decodeSequence(const Byte* in, const Byte* end)
@@ -233,6 +259,14 @@ Utf8Conversion widen(std::string_view utf8, void* destination, Utf8End end)
             if (count == 0)
                 out = encodeUtf16(*in++, out);
             continue;
+        }
+        if constexpr (Copy::decodesCommonSequences) {
+            char32_t codePoint = 0;
+            if (const int length = decodeCommonSequence(in, last, codePoint)) {
+                in += length;
+                out = encodeUtf16(codePoint, out);
+                continue;
+            }
         }
         const Sequence sequence = decodeSequence(in, last);
         if (sequence.kind == Sequence::CutOff && end == Utf8End::MoreFollows)

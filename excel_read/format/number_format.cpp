@@ -11,8 +11,12 @@ struct BuiltInFormats {
     DateKind kind;
 };
 
-constexpr BuiltInFormats builtInFormats[] = {
-    {14, 17, DateKind::Date}, {18, 21, DateKind::Time}, {22, 22, DateKind::DateTime}, {45, 47, DateKind::Time}};
+constexpr BuiltInFormats builtInFormats[] = {{14, 17, DateKind::Date},        {18, 21, DateKind::Time},
+                                             {22, 22, DateKind::DateTime},    {45, 45, DateKind::Time},
+                                             {46, 46, DateKind::ElapsedTime}, {47, 47, DateKind::Time}};
+
+/// Stands in the placeholders for [h], [mm] or [ss].
+constexpr char16_t elapsedMark = u'[';
 
 /// Takes everything up to and including `closer` off `code`, and answers what stood before it.
 QStringView takeUntil(QStringView& code, char16_t closer)
@@ -44,7 +48,7 @@ QString placeholdersOf(QStringView code)
         else if (character != u'[')
             placeholders += character.toLower();
         else if (isElapsedTime(takeUntil(code, u']')))
-            placeholders += u'h';
+            placeholders.append(u'h').append(elapsedMark);
     }
     return placeholders;
 }
@@ -64,6 +68,8 @@ DateKind dateKindOfFormatCode(QStringView code)
 {
     const QString placeholders = placeholdersOf(code);
     const bool hasDate = placeholders.contains(u'y') || placeholders.contains(u'd');
+    if (placeholders.contains(elapsedMark) && !hasDate)
+        return DateKind::ElapsedTime;
     if (placeholders.contains(u'h') || placeholders.contains(u's'))
         return hasDate ? DateKind::DateTime : DateKind::Time;
     // Without hours or seconds beside it, an m is a month.

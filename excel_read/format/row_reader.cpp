@@ -67,8 +67,8 @@ std::optional<ColumnSpan> rowColumnSpan(const SheetRow& row)
     return span;
 }
 
-RowReader::RowReader(PartReader& part, const SharedStrings& strings, bool readFormulas)
-    : part_(part), strings_(strings), readFormulas_(readFormulas)
+RowReader::RowReader(PartReader& part, const SharedStrings& strings, bool readFormulas, XlsxObserver& observer)
+    : part_(part), strings_(strings), readFormulas_(readFormulas), observer_(observer)
 {
 }
 
@@ -83,35 +83,48 @@ Status RowReader::open(const QString& worksheet)
 RowReader::Result RowReader::next()
 {
     while (part_.nextChild(sheetData_)) {
-        if (part_.is(u"row"))
-            return failed(readRow()) ? Result::BadRow : Result::Row;
+        if (!part_.is(u"row"))
+            continue;
+        const RowStatus status = readRow();
+        if (status != RowStatus::OutsideSheet)
+            return status == RowStatus::Damaged ? Result::BadRow : Result::Row;
     }
     return failed(part_.finish()) ? Result::BadSheet : Result::End;
 }
 
-Status RowReader::readRow()
+RowReader::RowStatus RowReader::readRow()
 {
     const qint64 following = row_.number + 1;
-    row_.number = wholeNumberOf(part_.attribute(u"r"), following);
+    const QStringView number = part_.attribute(u"r");
     // Some programs write more rows than a sheet can hold, but a leap out there would mean endless empty rows.
-    if (row_.number > std::max(maxRows, following))
-        return Status::Failed;
+    const qint64 found = wholeNumberOf(number, following);
+    if (found > std::max(maxRows, following)) {
+        observer_.outsideSheet(QStringLiteral("Row %1").arg(number));
+        return RowStatus::OutsideSheet;
+    }
+    row_.number = found;
     row_.cells.clear();
     texts_.reset();
 
     for (const PartReader::Depth row = part_.depth(); part_.nextChild(row);) {
         if (part_.is(u"c") && failed(readCell()))
-            return Status::Failed;
+            return RowStatus::Damaged;
     }
-    return okIf(!part_.isDamaged());
+    return part_.isDamaged() ? RowStatus::Damaged : RowStatus::Read;
 }
 
 Status RowReader::readCell()
 {
     const int following = row_.cells.empty() ? 1 : row_.cells.back().column + 1;
     const auto [reference, type, style] = cellAttributesOf(part_);
+    const int column = reference.isEmpty() ? following : columnNumberFromLetters(reference);
+    if (column < 1 || column > maxColumns) {
+        observer_.outsideSheet(reference.isEmpty() ? QStringLiteral("A cell of row %1").arg(row_.number)
+                                                   : QStringLiteral("Cell %1").arg(reference));
+        return Status::Ok;
+    }
     SheetCell& cell = row_.cells.emplace_back();
-    cell.column = reference.isEmpty() ? following : columnNumberFromLetters(reference);
+    cell.column = column;
     cell.type = cellTypeOf(type);
     cell.style = wholeNumberOf(style, 0);
 
@@ -121,7 +134,7 @@ Status RowReader::readCell()
         readInlineString(cell);
     else if (cell.type != CellType::Error)
         readValue(cell);
-    return okIf(cell.column >= 1 && cell.column <= maxColumns);
+    return Status::Ok;
 }
 
 void RowReader::readValue(SheetCell& cell)

@@ -2,6 +2,7 @@
 
 #include "excel_read/format/part_reader.h"
 #include "excel_read/format/shared_strings.h"
+#include "excel_read/format/xlsx_options.h"
 
 namespace excel_read {
 
@@ -55,7 +56,7 @@ public:
         BadSheet ///< damaged between rows, or by its checksum
     };
 
-    RowReader(PartReader& part, const SharedStrings& strings, bool readFormulas);
+    RowReader(PartReader& part, const SharedStrings& strings, bool readFormulas, XlsxObserver& observer);
 
     /// Moves to the rows of a worksheet part.
     Status open(const QString& worksheet);
@@ -64,7 +65,9 @@ public:
     const SheetRow& row() const { return row_; }
 
 private:
-    Status readRow();
+    enum class RowStatus { Read, Damaged, OutsideSheet };
+
+    RowStatus readRow();
     Status readCell();
     void readValue(SheetCell& cell);
     void readInlineString(SheetCell& cell);
@@ -73,6 +76,7 @@ private:
     PartReader& part_;
     const SharedStrings& strings_;
     bool readFormulas_;
+    XlsxObserver& observer_;
     PartReader::Depth sheetData_ = 0;
 
     SheetRow row_;

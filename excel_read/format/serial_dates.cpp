@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace excel_read {
@@ -82,6 +84,8 @@ std::optional<Cell> SerialDates::standardText(double serial, DateKind kind, RowB
 {
     if (!std::isfinite(serial))
         return std::nullopt;
+    if (kind == DateKind::ElapsedTime)
+        return elapsedText(serial, buffer);
     const int msOfDay = timeOfDay(serial, msPerSecond);
     if (kind == DateKind::Time)
         return time_.spell(QDate(), msOfDay, buffer);
@@ -95,6 +99,33 @@ std::optional<Cell> SerialDates::customText(double serial, RowBuffer& buffer) co
     const int msOfDay = timeOfDay(serial, 1);
     const bool roundsToNextDay = msOfDay == msPerDay;
     return spell(custom_, std::floor(serial) + roundsToNextDay, roundsToNextDay ? 0 : msOfDay, buffer);
+}
+
+std::optional<Cell> SerialDates::elapsedText(double serial, RowBuffer& buffer)
+{
+    constexpr double maxDays = 1e9; // so that the hours fit in ten digits
+    constexpr int secondsPerHour = secondsPerMinute * minutesPerHour;
+    if (std::abs(serial) > maxDays)
+        return std::nullopt;
+    const qint64 seconds = std::llround(std::abs(serial) * (msPerDay / msPerSecond));
+    std::array<char16_t, 24> text{};
+    std::size_t length = 0;
+    const auto append = [&](qint64 value, int width) {
+        std::array<char, 20> digits{};
+        const char* end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+        for (auto count = end - digits.begin(); count < width; ++count)
+            text[length++] = u'0';
+        for (const char* digit = digits.begin(); digit != end; ++digit)
+            text[length++] = static_cast<char16_t>(*digit);
+    };
+    if (serial < 0 && seconds > 0)
+        text[length++] = u'-';
+    append(seconds / secondsPerHour, 2);
+    text[length++] = u':';
+    append(seconds / secondsPerMinute % minutesPerHour, 2);
+    text[length++] = u':';
+    append(seconds % secondsPerMinute, 2);
+    return bytesFromQString(buffer, std::u16string_view(text.data(), length));
 }
 
 std::optional<Cell> SerialDates::spell(const DatePattern& pattern, double day, int msOfDay, RowBuffer& buffer) const

@@ -48,13 +48,14 @@ class SerialDates {
 public:
     SerialDates(DateSystem system, const QString& customPattern);
 
-    /// "yyyyMMdd", "hh:mm:ss" or both, to the nearest second.
+    /// "yyyyMMdd", "hh:mm:ss" or both, to the nearest second. An elapsed time has all its hours: 1.5 is "36:00:00".
     std::optional<Cell> standardText(double serial, DateKind kind, RowBuffer& buffer) const;
     /// In the custom pattern, to the nearest millisecond.
     std::optional<Cell> customText(double serial, RowBuffer& buffer) const;
 
 private:
     std::optional<Cell> spell(const DatePattern& pattern, double day, int msOfDay, RowBuffer& buffer) const;
+    static std::optional<Cell> elapsedText(double serial, RowBuffer& buffer);
 
     DateSystem system_;
     DatePattern date_{QStringLiteral("yyyyMMdd")};

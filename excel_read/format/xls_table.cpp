@@ -8,8 +8,8 @@ XlsTable::XlsTable(const XlsWorkbook& workbook, const TableOptions& options) : w
     chooseColumns();
     const bool startsBelowSheet = startRow_ >= workbook_.rowCount();
     const bool hasNoColumns = endColumn_ <= firstColumn_;
-    isEmpty_ = workbook_.rowCount() == 0 || (startsBelowSheet && options_.rowMode == RowMode::Automatic) ||
-               (hasNoColumns && (startsBelowSheet || options_.hasColumnRange()));
+    isEmpty_ =
+        workbook_.rowCount() == 0 || (startsBelowSheet && options_.rowMode == RowMode::Automatic) || hasNoColumns;
 }
 
 bool XlsTable::hasFilledCell(qint64 row) const
@@ -35,14 +35,18 @@ void XlsTable::chooseRows()
 
 void XlsTable::chooseColumns()
 {
+    columnsRow_ = startRow_;
     endColumn_ = workbook_.columnCount();
     if (options_.hasColumnRange()) {
         firstColumn_ = options_.firstColumn - 1;
         endColumn_ = std::min(endColumn_, firstColumn_ + options_.columnCount);
     } else if (options_.columnMode == ColumnMode::Automatic) {
-        while (endColumn_ > 0 && !workbook_.isFilled(startRow_, endColumn_ - 1))
+        // An empty start row is still the header, but the columns are those of the first row that has cells.
+        while (columnsRow_ < endRow_ && !hasFilledCell(columnsRow_))
+            ++columnsRow_;
+        while (endColumn_ > 0 && !workbook_.isFilled(columnsRow_, endColumn_ - 1))
             --endColumn_;
-        while (firstColumn_ < endColumn_ && !workbook_.isFilled(startRow_, firstColumn_))
+        while (firstColumn_ < endColumn_ && !workbook_.isFilled(columnsRow_, firstColumn_))
             ++firstColumn_;
     }
 }
@@ -52,7 +56,7 @@ TableColumns XlsTable::defineColumns()
     const int count = endColumn_ - firstColumn_;
     map_ = ColumnMap::byPosition(firstColumn_, count);
     std::vector<Cell> header(count, missingTextCell);
-    if (options_.hasHeader)
+    if (options_.hasHeader && columnsRow_ == startRow_)
         fillRowFromSheet(startRow_, header.data());
     return {columnNamesFrom(header), firstColumn_};
 }

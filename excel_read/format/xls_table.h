@@ -34,6 +34,7 @@ private:
     bool isEmpty_ = false;
 
     qint64 startRow_ = 0;
+    qint64 columnsRow_ = 0; ///< whose cells give the columns
     qint64 endRow_ = 0;
     qint64 row_ = 0;
     int firstColumn_ = 0;

@@ -1,5 +1,6 @@
 #include "excel_read/format/xls_workbook.h"
 
+#include "common/text/float_format.h"
 #include "common/text/string_cell.h"
 #include "excel_read/format/biff_check.h"
 #include "excel_read/format/cell_reference.h"
@@ -20,14 +21,14 @@ namespace {
 constexpr std::int64_t maxFileBytes = std::numeric_limits<std::int32_t>::max();
 constexpr int doubleDigits = 16;
 
-bool isSafeFile(const QString& path)
+bool isSafeFile(const QString& path, CachedResults& results)
 {
     const auto file = MyReadFile::newMyReadFile(nullptr, path, true, false);
     if (!file || file->size() <= 0 || file->size() > maxFileBytes)
         return false;
     const auto size = static_cast<std::size_t>(file->size());
     const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-    return file->read(bytes.get(), size) == file->size() && isSafeForFreeXL({bytes.get(), size});
+    return file->read(bytes.get(), size) == file->size() && isSafeForFreeXL({bytes.get(), size}, &results);
 }
 
 int freexl_count_worksheets(const void* handle)
@@ -44,6 +45,12 @@ Cell numberCell(RowBuffer& buffer, Arguments... numberAndFormat)
     return cellFromLatin1(buffer, {text.data(), end});
 }
 
+Cell doubleCell(RowBuffer& buffer, double value)
+{
+    std::array<char, maxGeneralLength> text;
+    return cellFromLatin1(buffer, {text.data(), writeGeneral(value, doubleDigits, text.data())});
+}
+
 } // namespace
 
 void XlsWorkbook::Closer::operator()(const void* handle) const
@@ -53,7 +60,8 @@ void XlsWorkbook::Closer::operator()(const void* handle) const
 
 std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content content)
 {
-    if (!isSafeFile(path))
+    CachedResults results;
+    if (!isSafeFile(path, results))
         return std::nullopt;
     const auto openFile = content == Content::Cells ? freexl_open : freexl_open_info;
     const void* handle = nullptr;
@@ -62,6 +70,7 @@ std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content conten
     XlsWorkbook workbook(handle, path);
     if (status != FREEXL_OK || !handle)
         return std::nullopt;
+    workbook.cachedResults_ = std::move(results);
     return workbook;
 }
 
@@ -80,6 +89,7 @@ void XlsWorkbook::selectSheet(int index)
 {
     unsigned rows = 0;
     unsigned short columns = 0;
+    sheet_ = index;
     if (freexl_select_active_worksheet(handle_.get(), index) == FREEXL_OK)
         freexl_worksheet_dimensions(handle_.get(), &rows, &columns);
     rowCount_ = static_cast<int>(std::min<qint64>(rows, maxRows));
@@ -94,14 +104,20 @@ bool XlsWorkbook::contains(qint64 row, int column) const
 bool XlsWorkbook::isFilled(qint64 row, int column) const
 {
     FreeXL_CellValue value;
-    return contains(row, column) && freexl_get_cell_value(handle_.get(), row, column, &value) == FREEXL_OK &&
-           value.type != FREEXL_CELL_NULL;
+    return contains(row, column) &&
+           (cachedResults_.find(sheet_, row, column) ||
+            (freexl_get_cell_value(handle_.get(), row, column, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL));
 }
 
 std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer) const
 {
+    if (!contains(row, column))
+        return std::nullopt;
+    // FreeXL gives formulas no value, and error values as truth values.
+    if (const CachedResults::Value* cached = cachedResults_.find(sheet_, row, column))
+        return cachedCell(*cached, buffer);
     FreeXL_CellValue value;
-    if (!contains(row, column) || freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
+    if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
         return std::nullopt;
     switch (value.type) {
     case FREEXL_CELL_NULL:
@@ -109,7 +125,7 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
     case FREEXL_CELL_INT:
         return numberCell(buffer, value.value.int_value);
     case FREEXL_CELL_DOUBLE:
-        return numberCell(buffer, value.value.double_value, std::chars_format::general, doubleDigits);
+        return doubleCell(buffer, value.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
@@ -119,6 +135,22 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
     default:
         return std::nullopt;
     }
+}
+
+/// Like FreeXL's own values; an error is a cell that cannot be read.
+std::optional<Cell> XlsWorkbook::cachedCell(const CachedResults::Value& value, RowBuffer& buffer) const
+{
+    switch (value.kind) {
+    case CachedResults::Kind::Number:
+        return numberCell(buffer, value.number, std::chars_format::general, doubleDigits);
+    case CachedResults::Kind::Boolean:
+        return numberCell(buffer, static_cast<int>(value.number));
+    case CachedResults::Kind::Text:
+        return value.textLength == 0 ? emptyTextCell : bytesFromQString(buffer, cachedResults_.textOf(value));
+    case CachedResults::Kind::Error:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<QStringList> xlsSheetNames(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "excel_read/format/cached_results.h"
+
 #include <varnoque/cell.h>
 
 #include <QStringList>
@@ -36,9 +38,12 @@ private:
     XlsWorkbook(const void* handle, const QString& path) : handle_(handle), path_(path) {}
 
     bool contains(qint64 row, int column) const;
+    std::optional<Cell> cachedCell(const CachedResults::Value& value, RowBuffer& buffer) const;
 
     std::unique_ptr<const void, Closer> handle_;
     QString path_;
+    CachedResults cachedResults_;
+    int sheet_ = -1;
     int rowCount_ = 0;
     int columnCount_ = 0;
 };

@@ -28,6 +28,8 @@ public:
     virtual void unsupportedCell(const QString& type, qint64 row) = 0;
     /// The row is left out.
     virtual void rowOutOfOrder(qint64 row) = 0;
+    /// A cell beyond the last column, or a row beyond the last row, of a sheet is left out. `place` names it.
+    virtual void outsideSheet(const QString& place) = 0;
     /// Dates may be read as plain numbers.
     virtual void damagedStyles() = 0;
 };

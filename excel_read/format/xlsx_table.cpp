@@ -18,7 +18,7 @@ std::optional<QString> findPart(const PartReader& part, const Relationships& rel
 XlsxTable::XlsxTable(PartReader& part, const WorkbookPart& workbook, const TableOptions& options,
                      const XlsxOptions& xlsxOptions, XlsxObserver& observer)
     : part_(part), options_(options), xlsxOptions_(xlsxOptions), observer_(observer),
-      rows_(part, strings_, xlsxOptions.readFormulas),
+      rows_(part, strings_, xlsxOptions.readFormulas, observer),
       converter_(xlsxOptions, options.errorCell, workbook.date1904, observer)
 {
 }

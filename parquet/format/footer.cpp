@@ -14,6 +14,11 @@ constexpr std::int64_t trailerBytes = sizeof(FooterLength) + fileMagic.size();
 constexpr std::string_view encryptedMagic = "PARE";
 constexpr std::size_t footerBufferBytes = 50 * 1024;
 
+/// What the decoded footer may take in memory for each of its bytes, and beyond that in any case. The files with the
+/// least metadata for each column, those of many short column names, need about 13 times their bytes.
+constexpr std::size_t footerMemoryPerByte = 16;
+constexpr std::size_t footerMemoryAllowance = 1024 * 1024;
+
 FooterLength readTrailer(MyReadFile& file)
 {
     ThriftMemoryBuffer trailer;
@@ -40,7 +45,7 @@ Footer readFooter(MyReadFile& file)
         throwDamagedFooter();
 
     try {
-        footer.metaData.read(buffer);
+        footer.metaData.read(buffer, footerMemoryPerByte * length + footerMemoryAllowance);
     } catch (const ThriftError&) {
         MainUI::addLog(LogLevel::Error, "Error (1) deserializing thrift meta-data");
         throwDamagedFooter();

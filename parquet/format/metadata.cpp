@@ -41,9 +41,10 @@ void PageHeader::write(ThriftTransport& transport) const
     thriftWrite(protocol, *this);
 }
 
-void FileMetaData::read(ThriftTransport& transport)
+void FileMetaData::read(ThriftTransport& transport, std::size_t maxMemory)
 {
     ThriftCompactProtocol protocol(transport);
+    protocol.limitMemory(maxMemory);
     thriftRead(protocol, *this);
 }
 

@@ -263,8 +263,8 @@ struct FileMetaData {
     std::vector<RowGroup> row_groups;
     std::optional<std::string> created_by;
 
-    /// Throws ThriftError.
-    void read(ThriftTransport& transport);
+    /// Throws ThriftError, also when the structure would take more than `maxMemory` bytes.
+    void read(ThriftTransport& transport, std::size_t maxMemory = std::numeric_limits<std::size_t>::max());
     void write(ThriftTransport& transport) const;
 
     static void fields(auto& self, auto&& field)

@@ -235,6 +235,13 @@ std::uint64_t ThriftCompactProtocol::readVarint()
     return *value;
 }
 
+void ThriftCompactProtocol::claimMemory(std::size_t bytes)
+{
+    if (bytes > memoryLeft_)
+        throw ThriftError("more memory than the structure's bytes can need");
+    memoryLeft_ -= bytes;
+}
+
 std::size_t ThriftCompactProtocol::readSize()
 {
     const std::uint64_t size = readVarint();

@@ -3,6 +3,7 @@
 #include "parquet/format/thrift_transport.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,13 @@ class ThriftCompactProtocol {
 public:
     explicit ThriftCompactProtocol(ThriftTransport& transport) : transport_(transport) {}
 
+    /// Lets the structures that reading fills take at most `bytes` of memory. A few bytes on the wire can stand for
+    /// a large structure, so without a limit the memory that a read takes is not bounded by its input.
+    void limitMemory(std::size_t bytes) { memoryLeft_ = bytes; }
+    /// Called by the readers of structures before they allocate. Throws ThriftError beyond the limit.
+    void claimMemory(std::size_t bytes);
+    std::size_t memoryLeft() const { return memoryLeft_; }
+
     void writeMessageBegin(const MessageHeader& header);
     void writeStructBegin() { enterStruct(); }
     void writeStructEnd() { leaveStruct(); }
@@ -104,6 +112,7 @@ private:
     std::int16_t lastFieldId_ = 0;
     std::optional<std::int16_t> pendingBoolField_;
     std::optional<bool> pendingBoolValue_;
+    std::size_t memoryLeft_ = std::numeric_limits<std::size_t>::max();
 };
 
 /// Reads a value and forgets it. `depth` counts the structures and containers being skipped around it.

@@ -52,8 +52,17 @@ struct ThriftValue<std::int64_t>
 };
 
 template <>
-struct ThriftValue<std::string> : ThriftScalar<std::string, ThriftType::String, &ThriftCompactProtocol::readString,
-                                               &ThriftCompactProtocol::writeString> {
+struct ThriftValue<std::string> {
+    static constexpr ThriftType type = ThriftType::String;
+
+    static void read(ThriftCompactProtocol& protocol, std::string& value)
+    {
+        const Bytes bytes = protocol.readBinary();
+        protocol.claimMemory(bytes.size());
+        value.assign(charsOf(bytes));
+    }
+
+    static void write(ThriftCompactProtocol& protocol, const std::string& value) { protocol.writeString(value); }
 };
 
 /// An enumeration may come back with a number that none of its enumerators has.
@@ -69,11 +78,15 @@ template <typename T>
 struct ThriftValue<std::vector<T>> {
     static constexpr ThriftType type = ThriftType::List;
 
-    /// Grows with the elements that are really there, whatever size the header claims.
+    /// Grows with the elements that are really there, whatever size the header claims, and claims the memory of
+    /// each growth from the protocol.
     static void read(ThriftCompactProtocol& protocol, std::vector<T>& list)
     {
-        for (std::size_t left = protocol.readListBegin().size; left > 0; --left)
+        for (std::size_t left = protocol.readListBegin().size; left > 0; --left) {
+            if (list.size() == list.capacity())
+                grow(protocol, list, left);
             thriftRead(protocol, list.emplace_back());
+        }
     }
 
     static void write(ThriftCompactProtocol& protocol, const std::vector<T>& list)
@@ -81,6 +94,16 @@ struct ThriftValue<std::vector<T>> {
         protocol.writeListBegin({ThriftValue<T>::type, list.size()});
         for (const T& element : list)
             thriftWrite(protocol, element);
+    }
+
+private:
+    /// Doubles the capacity, but not beyond the `left` elements that are still to come.
+    static void grow(ThriftCompactProtocol& protocol, std::vector<T>& list, std::size_t left)
+    {
+        constexpr std::size_t firstCapacity = 4;
+        const std::size_t capacity = std::min(std::max(2 * list.capacity(), firstCapacity), list.size() + left);
+        protocol.claimMemory((capacity - list.capacity()) * sizeof(T));
+        list.reserve(capacity);
     }
 };
 

@@ -38,8 +38,8 @@ TEST(Utf, AgreesWithQtWhereverACharacterFallsInABlock)
     }
 }
 
-// Each kind of character, as UTF-16 and as UTF-8. The last two are a lone surrogate, which UTF-8 cannot hold, and
-// bytes that are not UTF-8.
+// Each kind of character, as UTF-16 and as UTF-8. The last three are a lone surrogate, which UTF-8 cannot hold, and
+// bytes that are not UTF-8: a stray continuation and a cut character, then overlong forms.
 const std::vector<std::pair<std::u16string, std::string>> unitKinds = {
     {u"a", "a"},
     {u"\u00E9", "\xC3\xA9"},
@@ -47,6 +47,7 @@ const std::vector<std::pair<std::u16string, std::string>> unitKinds = {
     {u"\U0001F600", "\xF0\x9F\x98\x80"},
     {std::u16string{char16_t{0xD800}}, "\xED\xA0\x80"},
     {std::u16string{char16_t{0xDC00}}, "\x80\xF0\x9F"},
+    {u"\uFFFD", "\xE0\x80\xAF\xC1\xBF"},
 };
 
 /// A copy on the heap without a spare byte around it, so that a sanitizer sees any access beyond it.
@@ -58,7 +59,7 @@ std::unique_ptr<Unit[]> exactCopy(std::basic_string_view<Unit> text)
     return copy;
 }
 
-void expectBlocksAgreeWithUnitByUnit(const std::u16string& utf16, const std::string& utf8)
+void expectFastPathsAgreeWithUnitByUnit(const std::u16string& utf16, const std::string& utf8)
 {
     const auto units = exactCopy<char16_t>(utf16);
     for (const LoneSurrogate lone : {LoneSurrogate::Keep, LoneSurrogate::Replace}) {
@@ -84,13 +85,13 @@ void expectBlocksAgreeWithUnitByUnit(const std::u16string& utf16, const std::str
     }
 }
 
-TEST(Utf, BlocksAgreeWithUnitByUnitAtEveryLengthAndPosition)
+TEST(Utf, FastPathsAgreeWithUnitByUnitAtEveryLengthAndPosition)
 {
     for (std::size_t length = 0; length <= 64; ++length) {
         // One character of each kind at each place of an ASCII text.
         for (const auto& [utf16, utf8] : unitKinds) {
             for (std::size_t position = 0; position <= length; ++position) {
-                expectBlocksAgreeWithUnitByUnit(
+                expectFastPathsAgreeWithUnitByUnit(
                     std::u16string(position, u'x') + utf16 + std::u16string(length - position, u'y'),
                     std::string(position, 'x') + utf8 + std::string(length - position, 'y'));
             }
@@ -106,7 +107,7 @@ TEST(Utf, BlocksAgreeWithUnitByUnitAtEveryLengthAndPosition)
                 utf16 += units;
                 utf8 += bytes;
             }
-            expectBlocksAgreeWithUnitByUnit(utf16, utf8);
+            expectFastPathsAgreeWithUnitByUnit(utf16, utf8);
         }
     }
 }

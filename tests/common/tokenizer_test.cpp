@@ -101,6 +101,25 @@ TEST(XmlTokenizer, ReadsTagsTextsAndSections)
     });
 }
 
+TEST(XmlTokenizer, ReadsInstructionsOfAnyText)
+{
+    const std::string code = "echo 'a?' . \"b>\"; " + std::string(5000, 'x') + " ?";
+    for (const bool html : {false, true}) {
+        // In HTML an attribute needs no value.
+        expectTokens<XMLTokenizer>(
+            {
+                {"<?include somedata?><a/>", html ? "<?include somedata=><a></a>" : "<?include><a></a>"},
+                {"<?php " + code + "?><?xml-stylesheet href='a.xsl' type=\"text/xsl\"?>",
+                 "<?php><?xml-stylesheet href=a.xsl type=text/xsl>"},
+                {"<?a b='c' 1;?><?a b='?>'?>", "<?a><?a b=?>>"},
+                {"<?a b='c'>", "!14"},
+                {"<?a b", "!14"},
+                {"<?a$b?>", "!11"},
+            },
+            [html](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(html); });
+    }
+}
+
 TEST(XmlTokenizer, ReportsBadMarkup)
 {
     expectTokens<XMLTokenizer>({
@@ -139,6 +158,11 @@ TEST(XmlTokenizer, ReadsHtml)
              "<p>'a'<BR></BR>'b'<br></br><input checked= type=x></input>"},
             {"<table><TBODY><tr></tr></tbody><tbody/></table>", "<table><tr></tr></table>"},
             {"<td>< 5 &copy; a < b</td>", "<td>'< 5 &copy; a < b'</td>"},
+            {"<table border=0 width = 50%><font color=#cc0000 size=+1>x</font></table>",
+             "<table border=0 width=50%><font color=#cc0000 size=+1>'x'</font></table>"},
+            {"<a href=p?a=1&amp;b=2&c x=/y/><br clear=all/><p q=>",
+             "<a href=p?a=1&b=2&c x=/y></a><br clear=all></br><p q=>"},
+            {"<?p a=1?>", "<?p>"},
         },
         [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
 }
@@ -270,16 +294,20 @@ TEST(Tokenizer, HoldsNoRunOfBlanksInMemory)
     BlankRunInput xmlInput("<r><a x='1'", blanks, "/>");
     BlankRunInput textInput("<r><a/>", blanks, "<b/></r>");
     BlankRunInput jsonInput("{\"a\":", blanks, "1}");
+    BlankRunInput instructionInput("<r><?php echo 1;", blanks, "?><a/></r>");
     XMLTokenizer xml(&xmlInput);
     XMLTokenizer text(&textInput);
     JSONTokenizer json(&jsonInput);
-    for (XMLJSONTokenizer* tokenizer : {static_cast<XMLJSONTokenizer*>(&xml), static_cast<XMLJSONTokenizer*>(&text),
-                                        static_cast<XMLJSONTokenizer*>(&json)}) {
+    XMLTokenizer instruction(&instructionInput);
+    for (XMLJSONTokenizer* tokenizer :
+         {static_cast<XMLJSONTokenizer*>(&xml), static_cast<XMLJSONTokenizer*>(&text),
+          static_cast<XMLJSONTokenizer*>(&json), static_cast<XMLJSONTokenizer*>(&instruction)}) {
         tokenizer->setOptionFlag(false);
         tokenizer->setInputEncoding(InputEncoding::Utf8);
     }
     EXPECT_EQ(tokensOf(xml), "<r><a x=1></a>");
     EXPECT_EQ(tokensOf(json), "<a>'1'</a>");
+    EXPECT_EQ(tokensOf(instruction), "<r><?php><a></a></r>");
     std::size_t texts = 0;
     for (TokenCode token = text.nextToken(); token < TokenCodeEndOfData; token = text.nextToken())
         texts += token == TokenCodeText && text.isBlankOnly();

@@ -46,7 +46,7 @@ def xlsx_value(cell):
 def xlsx_sheets(path):
     for sheet in openpyxl.load_workbook(path, data_only=True).worksheets:
         values = {(cell.row - 1, cell.column - 1): xlsx_value(cell) for row in sheet.rows for cell in row}
-        yield sheet.title, values, ()
+        yield sheet.title, values, {}
 
 
 def xls_value(cell, book):
@@ -71,9 +71,11 @@ def xls_sheets(path):
         places = itertools.product(range(sheet.nrows), range(sheet.ncols))
         values = {place: xls_value(sheet.cell(*place), book) for place in places}
         if book.biff_version >= 50:
-            yield sheet.name, values, formula_places(book.mem, book._sh_abs_posn[sheet.number])
+            formulas = formula_places(book.mem, book._sh_abs_posn[sheet.number])
         else:  # the file is one sheet without a name
-            yield "Worksheet", values, formula_places(path.read_bytes(), 0)
+            formulas = formula_places(path.read_bytes(), 0)
+        yield sheet.name if book.biff_version >= 50 else "Worksheet", values, {
+            place: sheet.cell(*place).value for place in formulas if place < (sheet.nrows, sheet.ncols)}
 
 
 def agrees(ours, theirs):
@@ -92,12 +94,15 @@ def without_escapes(text):
     return re.sub("_x([0-9A-Fa-f]{4})_", lambda match: chr(int(match[1], 16)), text)
 
 
-def is_known_difference(path, ours, theirs, has_formula):
+def is_known_difference(path, ours, theirs, formula_result):
+    """`formula_result` is the number that a formula of an .xls file gave, or None."""
     is_early_date = isinstance(theirs, datetime.datetime) and theirs < datetime.datetime(1900, 3, 1)
     if path.suffix != ".xls":
         return is_early_date and not ours  # 29 February 1900
-    # FreeXL has no results of formulas, gives errors as truth values, and miscounts the days before March 1900.
-    return (has_formula and not ours) or (theirs == ERROR and ours in ("0", "1")) or is_early_date
+    # The results of formulas come as numbers also where their format is a date's. FreeXL miscounts the days before
+    # March 1900.
+    is_formula_date = isinstance(theirs, datetime.datetime) and formula_result is not None
+    return (is_formula_date and agrees(ours, formula_result)) or is_early_date
 
 
 def differences(path):
@@ -108,7 +113,7 @@ def differences(path):
             return
         for place in sorted(ours.keys() | theirs.keys()):
             pair = ours.get(place, ""), theirs.get(place)
-            if not agrees(*pair) and not is_known_difference(path, *pair, place in formulas):
+            if not agrees(*pair) and not is_known_difference(path, *pair, formulas.get(place)):
                 yield f"{name} {place}: {ours.get(place)!r}, not {theirs.get(place)!r}"
 
 

@@ -60,8 +60,10 @@ TEST(NumberFormat, IsADateOnlyByItsPlaceholders)
         {R"(DD\.MM\.YYYY)", DateKind::Date},
         {"mm", DateKind::Date},
         {"hh:mm", DateKind::Time},
-        {"[h]", DateKind::Time},
-        {"[mm]", DateKind::Time},
+        {"[h]:mm", DateKind::ElapsedTime},
+        {"[mm]:ss", DateKind::ElapsedTime},
+        {"[ss].00", DateKind::ElapsedTime},
+        {"[Red][h]:mm", DateKind::ElapsedTime},
         {"[$-409]mmm d, yyyy h:mm", DateKind::DateTime},
         {R"(yyyy" hours")", DateKind::Date},
         {"General", DateKind::None},
@@ -97,6 +99,10 @@ TEST(SerialDates, FollowTheDateSystem)
         {DateSystem::From1904, 0, DateKind::Date, "19040101"},
         {DateSystem::From1904, 60, DateKind::Date, "19040301"},
         {DateSystem::From1900, 2958465, DateKind::Date, "99991231"},
+        {DateSystem::From1900, 1.5, DateKind::ElapsedTime, "36:00:00"},
+        {DateSystem::From1904, 0.99999999, DateKind::ElapsedTime, "24:00:00"},
+        {DateSystem::From1900, 1000.0 + 1.0 / 86400, DateKind::ElapsedTime, "24000:00:01"},
+        {DateSystem::From1900, -0.25, DateKind::ElapsedTime, "-06:00:00"},
     };
     RowBuffer buffer;
     for (const auto& c : cases)

@@ -31,6 +31,8 @@ TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
         {"rowMode='2' rowStart2='0' rowEnd='2'", "a\nb\nc\n"},
         {"rowMode='2' rowStart2='2' rowEnd='99'", "c\n\nd\n"},
         {"rowMode='3' rowStart3='1' rowNumber='2'", "b\nc\n"},
+        {"rowMode='1' rowStart1='3'", "C0\nd\n"},
+        {"rowMode='1' rowStart1='3' firstLineContainsColumnNames='0'", "C0\n\nd\n"},
         {"columnMode='2' columnNumber='9' ecc='4'", "a\nb\nc\n\nd\n"},
         {"columnMode='1' columnStart1='@' rowMode='3' rowNumber='2' ecc='4'", "#N/A,b\n#N/A,c\n"},
     };
@@ -42,6 +44,43 @@ TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
         EXPECT_EQ(result.columns, QStringList());
     }
     EXPECT_THAT(read("sheetIdx='0'"), WarnedWith("Could not find the sheet number 0"));
+}
+
+TEST_F(ReadExcelOld, GivesWhatFormulasGaveAndErrorValues)
+{
+    // xlwt stores 0 as every result: the records get the results that Excel would store, and a text result the STRING
+    // record that follows its formula, in the place of the number record after it.
+    python(R"(
+import re, struct, sys, xlwt
+book = xlwt.Workbook()
+book.add_sheet('Other').write(5, 5, xlwt.Formula('1+1'))
+sheet = book.add_sheet('Data')
+for column, name in enumerate(['number', 'truth', 'error', 'blank', 'text']):
+    sheet.write(0, column, name)
+    sheet.write(1, column, xlwt.Formula('1+1'))
+sheet.write(1, 5, 1 / 3)
+sheet.row(2).set_cell_error(0, '#DIV/0!')
+sheet.write(2, 1, True)
+book.save(sys.argv[1])
+
+data = bytearray(open(sys.argv[1], 'rb').read())
+def give(row, column, result):
+    start = re.search(b'\\x06\\0..' + re.escape(struct.pack('<HH', row, column)), data, re.DOTALL).start() + 10
+    data[start:start + 8] = result
+special = lambda kind, value: bytes([kind, 0, value, 0, 0, 0, 0xFF, 0xFF])
+give(5, 5, struct.pack('<d', 99))
+give(1, 0, struct.pack('<d', 2.5))
+give(1, 1, special(1, 1))
+give(1, 2, special(2, 7))
+give(1, 3, special(3, 0))
+give(1, 4, special(0, 0))
+number = data.find(struct.pack('<HHHH', 0x203, 14, 1, 5))
+data[number:number + 18] = struct.pack('<HHHB', 0x207, 14, 11, 0) + 'Café crèmes'.encode('latin-1')
+open(sys.argv[1], 'wb').write(data))",
+           {"book.xls"});
+    EXPECT_EQ(read("sheetIdx='2'").csv(), "number,truth,error,blank,text\n2.5,1,,\"\",Café crèmes\n,1,,,\n");
+    EXPECT_EQ(read("sheetIdx='2' ecc='4'").rows.value(1), QStringList({"#N/A", "1", {}, {}, {}}));
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").csv(), "C0\n99\n");
 }
 
 TEST_F(ReadExcelOld, FollowsSharedStringsAcrossRecords)

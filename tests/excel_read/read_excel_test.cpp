@@ -25,12 +25,13 @@ protected:
     }
 };
 
-/// Formats 1 to 4 are a date, a time, both, and an amount.
+/// Formats 1 to 6 are a date, a time, both, an amount, and two elapsed times.
 const Parts dateStyles = {{"xl/styles.xml", R"(<styleSheet>
-    <numFmts><numFmt formatCode='d/m/yy h:mm' numFmtId='164'/><numFmt numFmtId='165' formatCode='0;[Red]0'/></numFmts>
+    <numFmts><numFmt formatCode='d/m/yy h:mm' numFmtId='164'/><numFmt numFmtId='165' formatCode='0;[Red]0'/>
+        <numFmt numFmtId='166' formatCode='[h]:mm'/></numFmts>
     <cellStyleXfs><xf numFmtId='14'/></cellStyleXfs>
     <cellXfs><xf/><xf xfId='0' numFmtId='14'><alignment/></xf><xf numFmtId='21'/><xf numFmtId='164'/>
-        <xf numFmtId='165'/></cellXfs></styleSheet>)"}};
+        <xf numFmtId='165'/><xf numFmtId='166'/><xf numFmtId='46'/></cellXfs></styleSheet>)"}};
 
 TEST_F(ReadExcel, GivesValuesAsTheyAreStored)
 {
@@ -77,12 +78,13 @@ TEST_F(ReadExcel, TellsBlankSharedStringsFromUnknownOnes)
 TEST_F(ReadExcel, FindsDatesByTheirStyle)
 {
     QString cells;
-    for (int style = 0; style <= 5; ++style)
+    for (int style = 0; style <= 8; ++style)
         cells += QString("<c s='%1'><v>45292.5</v></c>").arg(style);
     EXPECT_EQ(readCells(cells, {}, dateStyles),
-              QStringList({"45292.5", "20240101", "12:00:00", "20240101 12:00:00", "45292.5", "45292.5"}));
+              QStringList({"45292.5", "20240101", "12:00:00", "20240101 12:00:00", "45292.5", "1087020:00:00",
+                           "1087020:00:00", "45292.5", "45292.5"}));
     EXPECT_EQ(readCells(cells, "allisDT='1'", dateStyles).mid(1, 3), QStringList(3, "20240101 12:00:00"));
-    EXPECT_EQ(readCells(cells, "autoDate='0'", dateStyles), QStringList(6, "45292.5"));
+    EXPECT_EQ(readCells(cells, "autoDate='0'", dateStyles), QStringList(9, "45292.5"));
     EXPECT_EQ(readCells("<c s='1' t='str'><v>2024-01-31</v></c><c s='1' t='b'><v>1</v></c><c s='1'><v>1e99</v></c>", {},
                         dateStyles),
               QStringList({"2024-01-31", "1", "1e99"}));
@@ -220,6 +222,20 @@ TEST_F(ReadExcel, WarnsOfWhatItLeavesOut)
     EXPECT_EQ(result.csv(), "n\n1\n3\n");
 }
 
+TEST_F(ReadExcel, LeavesOutCellsOutsideTheSheet)
+{
+    const QString rows = "<row r='1'><c r='A1'><v>1</v></c><c r='ZZZZZZ1'><v>2</v></c><c><v>3</v></c></row>"
+                         "<row r='99999999999'><c r='A9'><v>4</v></c></row><row><c r='XFD2'><v>5</v></c>" +
+                         QString("<c><v>6</v></c>").repeated(100) + "</row>";
+    const RunResult result = readPackage(partsWithRows(rows), "firstLineContainsColumnNames='0'");
+    EXPECT_EQ(result.csv(), "C0,C1\n1,3\n,\n");
+    const std::string file = "W Excel File " + quotedPath("book.xlsx") + ":";
+    EXPECT_THAT(result, WarnedWith(file + "Cell ZZZZZZ1 lies outside the sheet and was left out.\n" + file +
+                                   "Row 99999999999 lies outside the sheet and was left out.\n" + file +
+                                   "A cell of row 2 lies outside the sheet and was left out.\n"));
+    EXPECT_THAT(result.log, EndsWith("\nW Some more cells outside the sheet not reported\n"));
+}
+
 TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
 {
     const QString relationships = "xl/_rels/workbook.xml.rels";
@@ -246,8 +262,6 @@ TEST_F(ReadExcel, SaysWhereAPackageIsDamaged)
         {15, firstWorksheet, cutAfterTwoRows},
         {15, firstWorksheet, cutAfterTwoRows, "rowMode='1' rowStart1='9'"},
         {15, firstWorksheet, cutAfterTwoRows, "rowMode='2'"},
-        {15, firstWorksheet, worksheetOf(rowsOf("n\n1") + "<row r='99999999999'/>")},
-        {15, firstWorksheet, worksheetOf("<row><c r='ZZZZZZ1'/></row>")},
         {16, firstWorksheet, {}, "extractURL='1'"},
         {16, firstWorksheet, worksheetOf({}, "<hyperlinks><hyperlink ref>"), "extractURL='1'"},
     };

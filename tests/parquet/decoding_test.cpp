@@ -187,6 +187,25 @@ TEST_F(ParquetDecoding, DamagedEndIsRefused)
     EXPECT_THAT(read(fromHex("00 01000000") + "PAR1"), FailedWith("E Error (1) deserializing thrift meta-data"));
 }
 
+TEST_F(ParquetDecoding, FooterTakesNoMoreMemoryThanItsBytesCanNeed)
+{
+    // Each of these takes three bytes in the file, and forty times as many in memory.
+    const auto emptyElements = [](FileMetaData& f) { f.schema.resize(100'000); };
+    EXPECT_THAT(read(soundFile().with(emptyElements).bytes()),
+                FailedWith("E Error (1) deserializing thrift meta-data"));
+
+    // Short names and no statistics: of real files, ours need the most memory for the bytes of their footer.
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
+    QStringList names;
+    for (const QChar first : letters) {
+        for (const QChar second : letters)
+            names << QString(first) + second;
+    }
+    const std::string csv = (names.join(',') + '\n' + QStringList(names.size(), "1.5").join(',') + '\n').toStdString();
+    ASSERT_THAT(run({table(csv, QString(names.size(), 'F')), "<writeParquet file='wide.parquet'/>"}), Succeeded());
+    EXPECT_EQ(run({"<readParquet fileName='wide.parquet'/>"}).csv(), csv);
+}
+
 TEST_F(ParquetDecoding, ChunkThatEndsEarlyStopsTheRunAndBorrowsNothingFromTheNext)
 {
     const TestPage page = dataPage(2, sevenAndEight);

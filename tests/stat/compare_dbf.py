@@ -1,11 +1,12 @@
 """compare_dbf.py VARNOQUE TABLE...: prints where ReadXBF differs from dbfread.
 
 Each table is read as its language driver says, or as `CODECS` says where the driver says nothing; dbfread's values are
-put into the form that ReadXBF is meant to give. Fields that ReadXBF leaves out (pictures, objects, currency, null
-flags) must be missing from its columns.
+put into the form that ReadXBF is meant to give. Fields that ReadXBF leaves out (pictures, objects, null flags) must be
+missing from its columns.
 """
 import codecs
 import datetime
+import decimal
 import os
 import subprocess
 import sys
@@ -19,7 +20,7 @@ from varnoque_csv import parse_csv  # noqa: E402
 
 # The tables whose language driver names no code page, and the one that they were written in.
 CODECS = {"dbase_03_cyrillic": "utf-8", "testDBF_gb18030": "gb18030", "dbase_83": "cp1252"}
-LEFT_OUT = set("GPY0")
+LEFT_OUT = set("GP0")
 PADDING = " \t\r\n"
 
 
@@ -63,7 +64,7 @@ def expected(field, value, memo_kind):
         return value.strftime("%Y%m%d")
     if kind == "+":
         return str(value & 0xFFFFFFFF)
-    if isinstance(value, (int, float)):
+    if isinstance(value, (int, float, decimal.Decimal)):
         return float(value)
     if kind == "M" and memo_kind == ".fpt":
         return value

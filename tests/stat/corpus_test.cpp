@@ -48,7 +48,7 @@ TEST_F(StatCorpus, Level7TablesGiveTheirValues)
     EXPECT_THAT(times.rows.front(), testing::ElementsAre("19000101 00:00:00"));
 
     const RunResult table = run({"<ReadXBF level7='1' fileName='" + corpusPath("dbf/dBaseVII.dbf") + "'/>"});
-    EXPECT_THAT(table, Succeeded());
+    EXPECT_THAT(table, WarnedWith("cannot be read, and are left out: BLOB (B), DBASE_OLE (G)\n"));
     EXPECT_THAT(table.columns, testing::ElementsAre("NAME", "BIRTHDAY", "IS_MAN", "BIO", "MONEY", "IMAGE", "AUTO_INC",
                                                     "INTEGER", "LARGE_INT", "DATETIME"));
     EXPECT_EQ(table.types, "UUKUUUKFUU");

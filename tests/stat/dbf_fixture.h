@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct Field {
     std::string name;
     char type = 'C';
     int width = 1;
+    char flags = 0; ///< of Visual FoxPro
 };
 
 inline std::string littleEndian(std::uint32_t value, int bytes)
@@ -48,9 +50,10 @@ inline std::string deleted(const std::string& fields)
 
 enum class Layout { Standard, Level7 };
 
-/// A table with a wrong record count in its header, since readers must not trust it.
+/// A table whose header counts its records, or `count` of them.
 inline std::string dbfTable(std::uint8_t version, const std::vector<Field>& fields,
-                            const std::vector<std::string>& records, Layout layout = Layout::Standard)
+                            const std::vector<std::string>& records, Layout layout = Layout::Standard,
+                            std::optional<std::uint32_t> count = std::nullopt)
 {
     const bool isLevel7 = layout == Layout::Level7;
     const std::size_t descriptorBytes = isLevel7 ? 48 : 32;
@@ -60,14 +63,16 @@ inline std::string dbfTable(std::uint8_t version, const std::vector<Field>& fiel
         recordBytes += static_cast<std::size_t>(field.width);
 
     std::string bytes(1, static_cast<char>(version));
-    bytes += std::string("\x7D\x01\x02", 3) + littleEndian(99, 4) + littleEndian(headerBytes, 2) +
-             littleEndian(recordBytes, 2);
+    bytes += std::string("\x7D\x01\x02", 3) + littleEndian(count.value_or(records.size()), 4) +
+             littleEndian(headerBytes, 2) + littleEndian(recordBytes, 2);
     bytes.resize(isLevel7 ? 68 : 32, '\0');
     for (const Field& field : fields) {
         std::string descriptor = padded(field.name, isLevel7 ? 32 : 11, '\0') + field.type;
         if (!isLevel7)
             descriptor += std::string(4, '\0');
         descriptor += static_cast<char>(field.width);
+        if (!isLevel7)
+            descriptor += std::string(1, '\0') + field.flags;
         bytes += padded(descriptor, descriptorBytes, '\0');
     }
     bytes += '\x0D';

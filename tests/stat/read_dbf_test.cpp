@@ -1,6 +1,8 @@
 #include "dbf_fixture.h"
 #include "tests/support/action_test.h"
 
+#include <bit>
+
 using namespace dbf_fixture;
 using testing::HasSubstr;
 
@@ -21,6 +23,15 @@ std::string float64(double value, bool isBigEndian = false)
     std::string result(sizeof value, '\0');
     std::memcpy(result.data(), &value, sizeof value);
     return isBigEndian ? std::string(result.rbegin(), result.rend()) : result;
+}
+
+/// As level 7 stores it: sorting as the numbers do.
+std::string level7Double(double value)
+{
+    constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t stored = (bits & signBit) != 0 ? ~bits : bits ^ signBit;
+    return bigEndian(static_cast<std::uint32_t>(stored >> 32), 4) + bigEndian(static_cast<std::uint32_t>(stored), 4);
 }
 
 class ReadXbf : public ActionTest {
@@ -66,7 +77,7 @@ TEST_F(ReadXbf, SavesWhatDiffersFromTheDefaults)
 
 TEST_F(ReadXbf, EachTypeOfFieldHasItsCell)
 {
-    // 'B' is a double to FoxPro; pictures, objects, currency, null flags and unknown types are left out, and still
+    // 'B' is a double to FoxPro, and 'Y' a currency; pictures, null flags and unknown types are left out, and still
     // take their room in the record.
     const std::vector<Field> fields = {
         {"text", 'C', 6}, {"number", 'N', 6},  {"date", 'D', 8},       {"flag", 'L', 1},   {"picture", 'P', 4},
@@ -77,24 +88,52 @@ TEST_F(ReadXbf, EachTypeOfFieldHasItsCell)
                                "T"
                                "\1\2\3\4" +
                                littleEndian(0xFFFFFFFF, 4);
-    const std::string rest = float64(-2.5) + float64(1e300) + std::string(8, '\7') + littleEndian(julianDay2000, 4) +
-                             littleEndian(msTo123456, 4) + "??" + std::string(1, '\0') + "ok";
+    const std::string rest = float64(-2.5) + float64(1e300) + littleEndian(123456, 4) + littleEndian(0xFFFFFFFF, 4) +
+                             littleEndian(julianDay2000, 4) + littleEndian(msTo123456, 4) + "??" +
+                             std::string(1, '\0') + "ok";
     writeFile("t.dbf", dbfTable(visualFoxPro, fields,
                                 {active(padded("  AB", 6) + common + littleEndian(7, 4) + rest),
                                  deleted(padded("gone", 6) + common + littleEndian(7, 4) + rest),
                                  active(padded("", 6) + common + littleEndian(0xFFFFFFFF, 4) + rest)}));
     const RunResult result = read();
-    EXPECT_THAT(result, Succeeded());
-    EXPECT_EQ(result.columns,
-              (QStringList{"text", "number", "date", "flag", "int", "counter", "real", "binary", "when", "last"}));
-    EXPECT_EQ(result.types, "UUUKFKFFUU");
+    EXPECT_THAT(result, WarnedWith("has fields that cannot be read, and are left out: picture (P), odd (X)\n"));
+    EXPECT_EQ(result.columns, (QStringList{"text", "number", "date", "flag", "int", "counter", "real", "binary",
+                                           "money", "when", "last"}));
+    EXPECT_EQ(result.types, "UUUKFKFFFUU");
+    const QString money = "-429484.384"; // -2^32 + 123456 ten-thousandths
     EXPECT_EQ(result.rows,
-              (Rows{{"AB", "12.5", "20240229", "1", "-1", "7", "-2.5", "1e+300", "20000101 12:34:56", "ok"},
-                    {"", "12.5", "20240229", "1", "-1", {}, "-2.5", "1e+300", "20000101 12:34:56", "ok"}}));
+              (Rows{{"AB", "12.5", "20240229", "1", "-1", "7", "-2.5", "1e+300", money, "20000101 12:34:56", "ok"},
+                    {"", "12.5", "20240229", "1", "-1", {}, "-2.5", "1e+300", money, "20000101 12:34:56", "ok"}}));
 
     // To dBase, 'B' is a binary memo.
     writeFile("t.dbf", dbfTable(dbase3, {{"binary", 'B', 10}, {"last", 'C', 2}}, {active("0000000001ok")}));
     EXPECT_EQ(read().csv(), "last\nok\n");
+}
+
+TEST_F(ReadXbf, VisualFoxProVarcharsCurrenciesAndDoubles)
+{
+    // A varchar that holds less than its width says so in a bit of the null flags, and keeps its length in its last
+    // byte. The bits go to the fields in turn: the length bit of a varchar first, then the bit of a field that may be
+    // null.
+    constexpr std::uint8_t withVarchars = 0x32;
+    constexpr char nullable = 0x02;
+    const std::vector<Field> fields = {{"name", 'V', 6, nullable}, {"code", 'V', 4},  {"price", 'Y', 8},
+                                       {"ratio", 'B', 8},          {"photo", 'G', 4}, {"_NullFlags", '0', 1, 0x05}};
+    const auto currency = [](std::int64_t units) {
+        return littleEndian(static_cast<std::uint32_t>(units), 4) +
+               littleEndian(static_cast<std::uint32_t>(units >> 32), 4);
+    };
+    const std::string noPhoto(4, '\0');
+    writeFile(
+        "t.dbf",
+        dbfTable(withVarchars, fields,
+                 {active("Annzz\x03" + std::string("abcd") + currency(19'990'000) + float64(0.25) + noPhoto + "\x01"),
+                  active("Carlos" + std::string("xy\0\x02", 4) + currency(-15'000) + float64(-2) + noPhoto + "\x04")}));
+    const RunResult result = read();
+    EXPECT_THAT(result, WarnedWith("Warning: DBF file '" + path("t.dbf").toStdString() +
+                                   "' has fields that cannot be read, and are left out: photo (G)\n"));
+    EXPECT_EQ(result.types, "UUFF");
+    EXPECT_EQ(result.csv(), "name,code,price,ratio\nAnn,abcd,1999,0.25\nCarlos,xy,-1.5,-2\n");
 }
 
 TEST_F(ReadXbf, LogicalLettersAndTextPadding)
@@ -152,11 +191,11 @@ TEST_F(ReadXbf, EncodingsOfNamesAndTexts)
     qunsetenv("VARNOQUE_CODE_PAGE");
 }
 
-TEST_F(ReadXbf, Level7StoresNumbersBigEndianWithTheSignBitFlipped)
+TEST_F(ReadXbf, Level7StoresNumbersSoThatTheySort)
 {
     const double milliseconds = (julianDay2000 - 1'721'425.0) * 86'400'000 + msTo123456;
     const std::string values =
-        bigEndian(0x80000007, 4) + bigEndian(0x7FFFFFFF, 4) + float64(-2.5, true) + float64(milliseconds, true);
+        bigEndian(0x80000007, 4) + bigEndian(0x7FFFFFFF, 4) + level7Double(-2.5) + float64(milliseconds, true);
     writeFile(
         "t.dbf",
         dbfTable(level7,
@@ -166,7 +205,13 @@ TEST_F(ReadXbf, Level7StoresNumbersBigEndianWithTheSignBitFlipped)
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.columns, (QStringList{"a_name_longer_than_eleven_bytes", "int", "real", "stamp"}));
     EXPECT_EQ(result.types, "KFFU");
-    EXPECT_EQ(result.rows, (Rows{{"7", "-1", "-2.5", "20000101 12:34:56"}, {{}, {}, "0", {}}}));
+    EXPECT_EQ(result.rows, (Rows{{"7", "-1", "-2.5", "20000101 12:34:56"}, {{}, {}, {}, {}}}));
+
+    std::vector<std::string> records;
+    for (const double value : {-199.99, -74.62, 43.65, 150.48, 0.0, -0.0, -1e300})
+        records.push_back(active(level7Double(value)));
+    writeFile("t.dbf", dbfTable(level7, {{"real", 'O', 8}}, records, Layout::Level7));
+    EXPECT_EQ(read("level7='1'").csv(), "real\n-199.99\n-74.62\n43.65\n150.48\n0\n-0\n-1e+300\n");
 
     EXPECT_THAT(read(), FailedWith("not that of a dBase table below level 7"));
 }
@@ -228,8 +273,10 @@ TEST_F(ReadXbf, MissingMemoFileGivesMissingTextsAndAWarning)
     EXPECT_THAT(result, WarnedWith("Warning: cannot open memo file\nDBF file '" + path("t.dbf").toStdString()));
     EXPECT_EQ(result.rows, (Rows{{"0", {}, "z"}}));
 
-    // Without bit 7 the table expects none.
-    writeMemoTable(dbase3, 10, {"1"});
+    // Visual FoxPro leaves bit 7 clear, but a table with memo fields needs its memo file all the same.
+    writeMemoTable(visualFoxPro, 4, {littleEndian(1, 4)});
+    EXPECT_THAT(read(), WarnedWith("Warning: cannot open memo file\n"));
+    writeFile("t.dbf", dbfTable(dbase3, {{"id", 'N', 1}}, {active("1")}));
     EXPECT_THAT(read(), Succeeded());
 
     writeFile("t.dbt", memoFile(dbase3Header(), 512, {{1, dbase3Block("x")}}));
@@ -257,6 +304,22 @@ TEST_F(ReadXbf, RecordsAreReadUntilTheDataEnds)
     EXPECT_EQ(read().rows.size(), 2);
     writeFile("t.dbf", dbfTable(dbase3, {{"d", 'D', 8}}, {active("NotAYear")}));
     EXPECT_THAT(read(), WarnedWith("holds dates that are not of the form yyyyMMdd"));
+}
+
+TEST_F(ReadXbf, TableWithFewerRecordsThanItsHeaderCountsIsWorthAWarning)
+{
+    const std::vector<std::string> records = {active("one"), deleted("two"), active("thr")};
+    writeFile("t.dbf", dbfTable(dbase3, {{"a", 'C', 3}}, records, Layout::Standard, 45));
+    const RunResult cut = read();
+    EXPECT_THAT(cut, WarnedWith("Warning: DBF file '" + path("t.dbf").toStdString() +
+                                "' holds 3 of the 45 records that its header counts: it may be cut short\n"));
+    EXPECT_EQ(cut.csv(), "a\none\nthr\n");
+
+    // A count that is too small is common, and every record is read all the same.
+    writeFile("t.dbf", dbfTable(dbase3, {{"a", 'C', 3}}, records, Layout::Standard, 1));
+    const RunResult more = read();
+    EXPECT_THAT(more, Succeeded());
+    EXPECT_EQ(more.csv(), "a\none\nthr\n");
 }
 
 TEST_F(ReadXbf, DbaseTwoTablesEndAtTheirRecordCount)

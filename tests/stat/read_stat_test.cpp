@@ -117,6 +117,11 @@ TEST_F(ReadStat, FilesOfAPatternFollowEachOtherWithTheirNames)
     };
     const RunResult twoFiles = fromPin({path("a0.dta"), path("a5.dta")});
     EXPECT_EQ(twoFiles.csv(), "id,grade\n5,2\n") << twoFiles;
+    // A later file's names may differ in case, in every format.
+    python(
+        "import pandas\n"
+        "pandas.DataFrame([[6, 1]], columns=['ID', 'Grade'], dtype='float64').to_stata('a6.dta', write_index=False)\n");
+    EXPECT_EQ(fromPin({path("a5.dta"), path("a6.dta")}).csv(), "id,grade\n5,2\n6,1\n");
     EXPECT_EQ(fromPin({path("a0.dta")}).csv(), "id,grade\n");
     EXPECT_THAT(run({table("file\n"), "<readStat fileFormat='1' fileNameFromPin='1'/>"}),
                 FailedWith("ERROR: Cannot read the name of the stat file on input pin??"));
@@ -160,6 +165,18 @@ TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
     EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
     EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
     EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
+}
+
+TEST_F(ReadStat, SasEncodingsThatIconvNamesOtherwiseAreRead)
+{
+    makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
+    std::string bytes = readFile("t.sas7bdat");
+    bytes[70] = 69; // what ReadStat calls MACROMAN
+    bytes.replace(bytes.find("Z\xC3\xBCrich"), 7, "Z\x9Frich ");
+    writeFile("t.sas7bdat", bytes);
+    const RunResult result = read("t.sas7bdat");
+    EXPECT_THAT(result, Read());
+    EXPECT_EQ(result.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
 }
 
 TEST_F(ReadStat, RowWiderThanTheRingIsRead)

@@ -33,7 +33,7 @@ protected:
     /// The file, with one and the same time in every stamp.
     std::string bytes() const
     {
-        static const QRegularExpression stamp(R"(\d\d[A-Z][a-z]{2}\d\d:\d\d:\d\d:\d\d)");
+        static const QRegularExpression stamp(R"(\d\d[A-Z]{3}\d\d:\d\d:\d\d:\d\d)");
         QString text = QString::fromLatin1(QByteArray::fromStdString(readFile(xptFormat.file)));
         return text.replace(stamp, "ddMMMyy:hh:mm:ss").toLatin1().toStdString();
     }
@@ -114,7 +114,7 @@ TEST_F(WriteSasXpt, NumbersBecomeIbmFloats)
     }
 }
 
-TEST_F(WriteSasXpt, DatesCountFrom1960AndStampsAreEnglishEverywhere)
+TEST_F(WriteSasXpt, DatesCountFrom1960AndStampsAreEnglishCapitalsEverywhere)
 {
     writeFile("in.csv", "d,dt,de,dte\n"
                         "2020-01-02,2020-03-29 02:30:00,36,90\n"
@@ -132,8 +132,11 @@ TEST_F(WriteSasXpt, DatesCountFrom1960AndStampsAreEnglishEverywhere)
         ASSERT_EQ(runProgram("env", {"TZ=" + zone, "LC_ALL=" + locale, buildPath("bin/varnoque"), "run", "graph.xml"})
                       .exitCode,
                   0);
-        static const QRegularExpression englishStamp(R"(\d\d(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\d\d:)");
+        static const QRegularExpression englishStamp(R"(\d\d(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\d\d:)");
         EXPECT_TRUE(QString::fromLatin1(readFile(xptFormat.file)).contains(englishStamp)) << locale.toStdString();
+        // ReadStat dates a stamp that is not in capitals in January.
+        const QString month = QLocale::c().toString(QDateTime::currentDateTime(), "MMM yyyy");
+        EXPECT_THAT(runProgram("readstat", {xptFormat.file}).output, HasSubstr(month.toStdString()));
         EXPECT_EQ(readWithPandas(xptFormat.file), "d,dt,de,dte\n"
                                                   "21916,1901068200,21916,1893461400\n"
                                                   "3652,-1,3652,1893456030\n"

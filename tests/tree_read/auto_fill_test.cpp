@@ -34,4 +34,29 @@ TEST_F(AutoFill, ExploresTheFirstFileOfEitherReader)
     EXPECT_TRUE(explore<ActionReadJSON>("<readJSON fileName='none.json'/>").failed);
 }
 
+TEST_F(AutoFill, ExploresFilesOfAnyDepth)
+{
+    constexpr int depth = 30'000;
+    const auto repeated = [](const std::string& text) {
+        std::string result;
+        for (int i = 0; i < depth; ++i)
+            result += text;
+        return result;
+    };
+    writeFile("deep.json", "{\"r\": [" + repeated("{\"a\": ") + "1" + repeated("}") + "]}");
+    writeFile("deep.xml", "<r><i>" + repeated("<a>") + "1" + repeated("</a>") + "</i></r>");
+    const QString path = QStringList(depth, "a").join('/');
+    const QStringList elements = {"<readJSON fileName='deep.json'><Level initialPath='r'/></readJSON>",
+                                  "<readXML fileName='deep.xml'><Level initialPath='r'/></readXML>"};
+    for (const QString& element : elements) {
+        const auto found =
+            element.startsWith("<readJSON") ? explore<ActionReadJSON>(element) : explore<ActionReadXML>(element);
+        EXPECT_FALSE(found.failed);
+        ASSERT_THAT(found.paths, testing::ElementsAre(path));
+        QString withField = element;
+        withField.replace("/></", "><e name='v' path='" + path + "'/></Level></");
+        EXPECT_EQ(run({withField}).csv(), "v\n1\n");
+    }
+}
+
 } // namespace

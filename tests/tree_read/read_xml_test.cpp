@@ -149,14 +149,24 @@ TEST_F(ReadXML, DropsOrRefusesInvalidBytes)
 
 TEST_F(ReadXML, ReadsHtmlPages)
 {
-    const std::string page = "<html><body><table><tbody><tr><td>1</td><td>a<br>b</td></tr>"
-                             "<tr><td>2</td><td><img src='x.png'></td></tr></tbody></table></body></html>";
+    const std::string page = "<html><body><table border=0><tbody><tr><td>1</td><td>a<br>b</td></tr>"
+                             "<tr><td>2</td><td><img src=x.png width=10></td></tr></tbody></table></body></html>";
     writeFile("page.html", page);
     const QStringList levels = {level("html/body/table/tbody", {"td[1]", "td[2]", "src=td[2]/img/src"})};
     const QString element = "<readXML newFile='1' fileName='page.html'>" + levels.join("") + "</readXML>";
     const RunResult result = run({element});
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
+}
+
+TEST_F(ReadXML, ReadsInstructionsOfAnyText)
+{
+    const std::string xml = "<?xml version='1.0'?><?include somedata?><r><?php echo 1; ?><i v='1'/></r>";
+    for (const QString attributes : {"", "readHTML='1'"}) {
+        const RunResult result = read(xml, {level("r", {"v"})}, attributes);
+        EXPECT_THAT(result, Succeeded());
+        EXPECT_EQ(result.csv(), "v\n1\n") << attributes.toStdString();
+    }
 }
 
 TEST_F(ReadXML, WarnsOfDamagedDocuments)

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 namespace dbf {
@@ -104,14 +105,37 @@ Cell int32ToDoubleCell(ConversionContext& context, std::string_view field)
     return value ? makeFloatCell(context.arena, *value) : missingFloatCell;
 }
 
+/// Level 7 sorts doubles alike: the sign bit is flipped for a positive number, and every bit is inverted for a negative
+/// one, so that the smaller number has the smaller bytes.
+template <Layout layout>
+std::optional<double> doubleOf(std::string_view field)
+{
+    constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+    if (field.size() < sizeof(double))
+        return std::nullopt;
+    if constexpr (layout == Layout::Standard)
+        return qFromLittleEndian<double>(field.data());
+    const auto stored = qFromBigEndian<quint64>(field.data());
+    if (stored == 0)
+        return std::nullopt;
+    return std::bit_cast<double>((stored & signBit) != 0 ? stored ^ signBit : ~stored);
+}
+
 template <Layout layout>
 Cell doubleCell(ConversionContext& context, std::string_view field)
 {
-    if (field.size() < sizeof(double))
+    const std::optional<double> value = doubleOf<layout>(field);
+    return value ? makeFloatCell(context.arena, *value) : missingFloatCell;
+}
+
+/// Visual FoxPro's currency: a little-endian integer of ten-thousandths.
+Cell currencyCell(ConversionContext& context, std::string_view field)
+{
+    constexpr double unitsPerCurrency = 10'000;
+    if (field.size() < sizeof(qint64))
         return missingFloatCell;
-    const char* bytes = field.data();
     return makeFloatCell(context.arena,
-                         layout == Layout::Level7 ? qFromBigEndian<double>(bytes) : qFromLittleEndian<double>(bytes));
+                         static_cast<double>(qFromLittleEndian<qint64>(field.data())) / unitsPerCurrency);
 }
 
 Cell logicalCell(ConversionContext&, std::string_view field)
@@ -183,6 +207,7 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
     constexpr bool isLevel7 = layout == Layout::Level7;
     switch (type) {
     case 'C':
+    case 'V': // Visual FoxPro's varchar, of which the table reader gives the stored bytes only
         return {{byEncoding(table.encoding, latin1TextCell, systemTextCell, utf8TextCell), MetaType::Text}};
     case 'M':
         return {{byEncoding(table.encoding, memoCell<Encoding::Latin1>, memoCell<Encoding::System>,
@@ -208,6 +233,10 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
         [[fallthrough]];
     case '0':
         return {{doubleCell<Layout::Standard>, MetaType::Float}};
+    case 'Y':
+        if (isLevel7)
+            return std::nullopt;
+        return {{currencyCell, MetaType::Float}};
     case '@':
         return {{isLevel7 ? level7TimestampCell : dateTimeCell, MetaType::Text}};
     case 'T':
@@ -219,9 +248,14 @@ std::optional<FieldConversion> conversionOf(char type, const TableTraits& table)
 
 } // namespace
 
+bool isNullFlags(const FieldDescriptor& field)
+{
+    return field.type == '0' && qstricmp(field.name.c_str(), "_NullFlags") == 0;
+}
+
 std::optional<FieldConversion> chooseConversion(const FieldDescriptor& field, const TableTraits& table)
 {
-    if (field.type == '0' && qstricmp(field.name.c_str(), "_NullFlags") == 0)
+    if (isNullFlags(field))
         return std::nullopt;
     return table.layout == Layout::Level7 ? conversionOf<Layout::Level7>(field.type, table)
                                           : conversionOf<Layout::Standard>(field.type, table);

@@ -30,7 +30,10 @@ struct TableTraits {
     Version version;
 };
 
-/// Nothing for a field that is left out: objects, pictures, currency, null flags and unknown types.
+/// Visual FoxPro's hidden field that holds a bit for each field that may be null or is of varying length.
+bool isNullFlags(const FieldDescriptor& field);
+
+/// Nothing for a field that is left out: objects, pictures, binary data, null flags and unknown types.
 std::optional<FieldConversion> chooseConversion(const FieldDescriptor& field, const TableTraits& table);
 
 } // namespace dbf

@@ -5,6 +5,7 @@
 namespace dbf {
 namespace {
 
+constexpr std::size_t recordCountOffset = 4;
 constexpr std::size_t headerLengthOffset = 8;
 constexpr std::size_t recordLengthOffset = 10;
 constexpr std::size_t maxHeaderLength = 0xFFFF;
@@ -16,10 +17,13 @@ struct Geometry {
     std::size_t descriptorBytes;
     std::size_t nameBytes;   ///< the type letter follows the name
     std::size_t widthOffset; ///< the number of decimals follows the width
+    std::optional<std::size_t> flagsOffset;
 };
 
-constexpr Geometry standardGeometry{.fixedHeaderBytes = 32, .descriptorBytes = 32, .nameBytes = 11, .widthOffset = 16};
-constexpr Geometry level7Geometry{.fixedHeaderBytes = 68, .descriptorBytes = 48, .nameBytes = 32, .widthOffset = 33};
+constexpr Geometry standardGeometry{
+    .fixedHeaderBytes = 32, .descriptorBytes = 32, .nameBytes = 11, .widthOffset = 16, .flagsOffset = 18};
+constexpr Geometry level7Geometry{
+    .fixedHeaderBytes = 68, .descriptorBytes = 48, .nameBytes = 32, .widthOffset = 33, .flagsOffset = std::nullopt};
 
 /// Whether the width of a text field takes the byte of the decimals too, as in Clipper's fields of over 255 bytes.
 enum class TextWidth { OneByte, TwoBytes };
@@ -69,6 +73,7 @@ HeaderResult HeaderParser::parse(TableHeader& header)
     const std::size_t headerLength = qFromLittleEndian<quint16>(&bytes_[headerLengthOffset]);
     header.version = {static_cast<std::uint8_t>(bytes_[0])};
     header.recordLength = qFromLittleEndian<quint16>(&bytes_[recordLengthOffset]);
+    header.statedRecordCount = qFromLittleEndian<quint32>(&bytes_[recordCountOffset]);
     if (header.recordLength == 0 || failed(findDescriptorsEnd(headerLength)))
         return failure();
 
@@ -128,7 +133,9 @@ std::vector<FieldDescriptor> HeaderParser::fields(TextWidth textWidth) const
         result.push_back({.name = {descriptor, qstrnlen(descriptor, geometry_.nameBytes)},
                           .type = type,
                           .offset = offset,
-                          .width = isWide ? qFromLittleEndian<quint16>(width) : quint16{static_cast<quint8>(*width)}});
+                          .width = isWide ? qFromLittleEndian<quint16>(width) : quint16{static_cast<quint8>(*width)},
+                          .flags = geometry_.flagsOffset ? static_cast<std::uint8_t>(descriptor[*geometry_.flagsOffset])
+                                                         : std::uint8_t{0}});
         offset += result.back().width;
     }
     return result;
@@ -142,6 +149,7 @@ HeaderResult HeaderParser::parseDbase2(TableHeader& header)
     header = {.version = {dbase2::version},
               .recordLength = qFromLittleEndian<quint16>(&bytes_[dbase2::recordLengthOffset]),
               .fields = {},
+              .statedRecordCount = qFromLittleEndian<quint16>(&bytes_[dbase2::countOffset]),
               .recordCount = qFromLittleEndian<quint16>(&bytes_[dbase2::countOffset])};
     std::size_t offset = deletionFlagBytes;
     for (std::size_t at = dbase2::firstDescriptor; bytes_[at] != descriptorsEnd; at += dbase2::descriptorBytes) {
@@ -151,7 +159,8 @@ HeaderResult HeaderParser::parseDbase2(TableHeader& header)
         header.fields.push_back({.name = {descriptor, qstrnlen(descriptor, dbase2::nameBytes)},
                                  .type = descriptor[dbase2::nameBytes],
                                  .offset = offset,
-                                 .width = static_cast<quint8>(descriptor[dbase2::nameBytes + 1])});
+                                 .width = static_cast<quint8>(descriptor[dbase2::nameBytes + 1]),
+                                 .flags = 0});
         offset += header.fields.back().width;
     }
     if (header.recordLength == 0 || !fillRecord(header.fields, header.recordLength))

@@ -12,10 +12,14 @@ namespace dbf {
 enum class Layout { Standard, Level7 };
 
 struct FieldDescriptor {
+    /// Visual FoxPro: the field may be null, which takes a bit of the null flags.
+    static constexpr std::uint8_t nullableFlag = 0x02;
+
     std::string name; ///< as stored
     char type = 0;
     std::size_t offset = 0; ///< in the record
     std::size_t width = 0;
+    std::uint8_t flags = 0; ///< of Visual FoxPro; 0 elsewhere
 };
 
 /// The first byte of a table.
@@ -25,16 +29,18 @@ struct Version {
     bool expectsMemoFile() const { return (byte & 0x80) != 0; }
     bool hasDbase3Memos() const { return byte == 0x83 || byte == 0x87; }
     bool hasFoxProMemos() const { return byte == 0xF5 || byte == 0xFB; }
-    bool isFoxPro() const { return byte == 0x02 || byte == 0x30 || byte == 0x31 || hasFoxProMemos(); }
+    bool isVisualFoxPro() const { return byte == 0x30 || byte == 0x31 || byte == 0x32; }
+    bool isFoxPro() const { return byte == 0x02 || isVisualFoxPro() || hasFoxProMemos(); }
 };
 
-/// The header's record count is left out on purpose: it is often wrong, so records are read until the data ends.
-/// Only dBase II, which leaves anything behind its last record, is read up to its count.
+/// The header's record count is often wrong, so records are read until the data ends; fewer than it counts are worth a
+/// word. Only dBase II, which leaves anything behind its last record, is read up to its count.
 struct TableHeader {
     Version version;
     std::size_t recordLength = 0; ///< with the deletion flag; never 0
     std::vector<FieldDescriptor> fields;
-    std::optional<std::size_t> recordCount;
+    std::size_t statedRecordCount = 0;
+    std::optional<std::size_t> recordCount; ///< where it is to be trusted
 };
 
 enum class HeaderResult {

@@ -2,11 +2,50 @@
 
 #include <varnoque/files.h>
 
+#include <algorithm>
+
 namespace dbf {
 namespace {
 
 /// Any other first byte, be it the deletion mark or the end-of-file mark, is that of a record to pass over.
 constexpr char activeFlag = ' ';
+constexpr std::size_t bitsPerByte = 8;
+
+const FieldDescriptor* findNullFlags(const TableHeader& header)
+{
+    const auto found = std::ranges::find_if(header.fields, isNullFlags);
+    const bool fits = found != header.fields.end() && found->offset + found->width <= header.recordLength;
+    return fits ? &*found : nullptr;
+}
+
+/// Visual FoxPro gives a bit of its null flags, in the order of the fields, to each field of varying length (it tells
+/// that the field holds fewer bytes than its width), and then one to each field that may be null. Answers the first
+/// kind, for each field.
+std::vector<std::optional<std::size_t>> lengthBitsOf(const TableHeader& header, const FieldDescriptor* nullFlags)
+{
+    std::vector<std::optional<std::size_t>> bits(header.fields.size());
+    if (!nullFlags)
+        return bits;
+    std::size_t next = 0;
+    for (std::size_t number = 0; number < header.fields.size(); ++number) {
+        const FieldDescriptor& field = header.fields[number];
+        if (&field == nullFlags)
+            continue;
+        if (field.type == 'V' || field.type == 'Q') {
+            if (next < nullFlags->width * bitsPerByte)
+                bits[number] = next;
+            ++next;
+        }
+        if ((field.flags & FieldDescriptor::nullableFlag) != 0)
+            ++next;
+    }
+    return bits;
+}
+
+QString describe(const FieldDescriptor& field, const QString& name)
+{
+    return QString("%1 (%2)").arg(name, QChar::fromLatin1(field.type));
+}
 
 } // namespace
 
@@ -30,8 +69,12 @@ HeaderResult TableReader::start()
 
     recordLength_ = header.recordLength;
     recordsLeft_ = header.recordCount;
-    for (const FieldDescriptor& field : header.fields) {
-        if (failed(addFieldConverter(field, header.version)))
+    statedRecordCount_ = header.statedRecordCount;
+    const FieldDescriptor* nullFlags = findNullFlags(header);
+    nullFlagsOffset_ = nullFlags ? nullFlags->offset : 0;
+    const std::vector<std::optional<std::size_t>> lengthBits = lengthBitsOf(header, nullFlags);
+    for (std::size_t number = 0; number < header.fields.size(); ++number) {
+        if (failed(addFieldConverter(header.fields[number], header.version, lengthBits[number])))
             return HeaderResult::Malformed;
     }
     bufferBytes_ = (options_.bufferBytes / recordLength_ + 1) * recordLength_;
@@ -43,14 +86,19 @@ HeaderResult TableReader::start()
 }
 
 /// Fails for a field that is to be read and lies outside the record.
-Status TableReader::addFieldConverter(const FieldDescriptor& field, Version version)
+Status TableReader::addFieldConverter(const FieldDescriptor& field, Version version,
+                                      std::optional<std::size_t> lengthBit)
 {
     const auto conversion = chooseConversion(field, {options_.layout, options_.encoding, version});
-    if (!conversion)
+    if (!conversion) {
+        if (!isNullFlags(field))
+            leftOutFields_.append(describe(field, decodeFieldName(field.name)));
         return Status::Ok;
-    fields_.push_back({conversion->converter, field.offset, field.width});
+    }
+    fields_.push_back({conversion->converter, field.offset, field.width, lengthBit});
     names_.append(decodeFieldName(field.name));
     metaData_.append({conversion->type});
+    hasMemoFields_ |= field.type == 'M';
     return okIf(field.offset + field.width <= recordLength_);
 }
 
@@ -68,9 +116,21 @@ RecordResult TableReader::readRow(Cell* cells)
 
     context_.arena.reset();
     for (const Field& field : fields_)
-        *cells++ = field.converter(context_, {unread_.data() + field.offset, field.width});
+        *cells++ = field.converter(context_, storedBytes(field));
     unread_.remove_prefix(recordLength_);
     return context_.memo && context_.memo->hasFailed() ? RecordResult::MemoReadFailed : RecordResult::Row;
+}
+
+/// A field of varying length that holds fewer bytes than its width keeps their number in its last byte.
+std::string_view TableReader::storedBytes(const Field& field) const
+{
+    const std::string_view bytes(unread_.data() + field.offset, field.width);
+    if (!field.lengthBit || bytes.empty())
+        return bytes;
+    const auto flags = static_cast<unsigned char>(unread_[nullFlagsOffset_ + *field.lengthBit / bitsPerByte]);
+    if ((flags >> (*field.lengthBit % bitsPerByte) & 1U) == 0)
+        return bytes;
+    return bytes.substr(0, std::min<std::size_t>(static_cast<unsigned char>(bytes.back()), bytes.size() - 1));
 }
 
 RecordResult TableReader::findActiveRecord()
@@ -84,8 +144,10 @@ RecordResult TableReader::findActiveRecord()
         }
         if (recordsLeft_)
             --*recordsLeft_;
+        const bool isWhole = unread_.size() >= recordLength_;
+        recordsFound_ += isWhole ? 1 : 0;
         if (unread_.front() == activeFlag)
-            return unread_.size() < recordLength_ ? RecordResult::CutShort : RecordResult::Row;
+            return isWhole ? RecordResult::Row : RecordResult::CutShort;
         unread_.remove_prefix(std::min(recordLength_, unread_.size()));
     }
     return RecordResult::End;

@@ -39,7 +39,9 @@ public:
     const QStringList& columnNames() const { return names_; }
     const QList<MetaInfo>& metaData() const { return metaData_; }
     bool hasInvalidName() const { return hasInvalidName_; }
-    bool lacksMemoFile() const { return expectsMemoFile_ && !context_.memo; }
+    /// The fields that give no column, each as "name (type letter)"; the null flags are not among them.
+    const QStringList& leftOutFields() const { return leftOutFields_; }
+    bool lacksMemoFile() const { return (expectsMemoFile_ || hasMemoFields_) && !context_.memo; }
     QString memoPath() const { return context_.memo ? context_.memo->path() : QString(); }
 
     /// Fills one cell for each column. They last until the next call.
@@ -47,6 +49,8 @@ public:
     float progress() const { return file_.progress(); }
 
     // What the rows so far have held.
+    std::size_t recordsFound() const { return recordsFound_; }
+    std::size_t statedRecordCount() const { return statedRecordCount_; }
     bool metInvalidText() const { return context_.metInvalidText; }
     bool metLostMemo() const { return context_.metLostMemo; }
     bool metOddDate() const { return context_.metOddDate; }
@@ -56,9 +60,11 @@ private:
         DbfFieldConverter converter;
         std::size_t offset;
         std::size_t width;
+        std::optional<std::size_t> lengthBit; ///< among the null flags
     };
 
-    Status addFieldConverter(const FieldDescriptor& field, Version version);
+    Status addFieldConverter(const FieldDescriptor& field, Version version, std::optional<std::size_t> lengthBit);
+    std::string_view storedBytes(const Field& field) const;
     QString decodeFieldName(std::string_view name);
     RecordResult findActiveRecord();
 
@@ -72,13 +78,18 @@ private:
     QStringList names_;
     QList<MetaInfo> metaData_;
     bool hasInvalidName_ = false;
+    QStringList leftOutFields_;
     bool expectsMemoFile_ = false;
+    bool hasMemoFields_ = false;
+    std::size_t nullFlagsOffset_ = 0;
 
     std::size_t recordLength_ = 0;
     std::size_t bufferBytes_ = 0; ///< a whole number of records
     std::unique_ptr<char[]> buffer_;
     std::string_view unread_;
     std::optional<std::size_t> recordsLeft_; ///< where the header's count is to be trusted
+    std::size_t statedRecordCount_ = 0;
+    std::size_t recordsFound_ = 0; ///< whole ones, active or not
 };
 
 } // namespace dbf

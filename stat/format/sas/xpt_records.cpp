@@ -130,7 +130,8 @@ void fillObsHeader(std::string& out)
 
 std::string xptStamp(const QDateTime& moment)
 {
-    return QLocale::c().toString(moment, u"ddMMMyy:hh:mm:ss").toStdString();
+    // SAS writes the month in capitals, and readers that parse the stamp expect them.
+    return QLocale::c().toString(moment, u"ddMMMyy:hh:mm:ss").toUpper().toStdString();
 }
 
 void fillLibraryHeader(std::string& out, std::string_view stamp)

@@ -20,7 +20,7 @@ struct XptMember {
     Variables variables;
 };
 
-/// As in 19Dec26:13:45:15, whatever the locale.
+/// As in 19DEC26:13:45:15, whatever the locale.
 std::string xptStamp(const QDateTime& moment);
 
 void fillLibraryHeader(std::string& out, std::string_view stamp);

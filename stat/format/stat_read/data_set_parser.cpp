@@ -45,6 +45,22 @@ std::optional<double> numberOf(const readstat_value_t& value)
     }
 }
 
+/// ReadStat's names for the encodings that glibc's iconv knows by other names.
+QString iconvNameOf(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, const char*> otherNames[] = {
+        {"MACROMAN", "MACINTOSH"},
+        {"MACCENTRALEUROPE", "MAC-CENTRALEUROPE"},
+        {"MACICELAND", "MAC-IS"},
+        {"MACUKRAINE", "MACUKRAINIAN"},
+    };
+    for (const auto& [readStatName, iconvName] : otherNames) {
+        if (name == readStatName)
+            return iconvName;
+    }
+    return QString::fromLatin1(name);
+}
+
 auto parseFunctionOf(FileFormat format)
 {
     static constexpr std::array functions = {readstat_parse_sas7bdat, readstat_parse_sav, readstat_parse_por,
@@ -180,7 +196,7 @@ QString DataSetParser::encodingOf(readstat_metadata_t* metadata) const
     if (options_.format == FileFormat::Stata && readstat_get_file_format_version(metadata) < firstUnicodeStataVersion)
         return "WINDOWS-1252";
     const char* stated = readstat_get_file_encoding(metadata);
-    return stated ? stated : "UTF-8";
+    return stated ? iconvNameOf(stated) : "UTF-8";
 }
 
 readstat_error_t DataSetParser::onVariable(const readstat_variable_t* variable, const char* labelSet)
