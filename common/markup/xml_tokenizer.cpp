@@ -186,6 +186,9 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
     if (const ParseCode code = scanName(text_); code != ParseCode::Ok)
         return fail(code);
     const char16_t* const content = cursor_;
+    // XML sets the target apart from what follows by a blank.
+    if (strict && content == text_.data() + text_.size() && !startsWith(content, closing))
+        return fail(ParseCode::InvalidCharInTagName);
     if (!instructionIsText_) {
         const ParseCode code = scanAttributes(false);
         if (code == ParseCode::Ok && startsWith(cursor_, closing)) {

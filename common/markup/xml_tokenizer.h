@@ -20,8 +20,8 @@ public:
     /// Punctuation becomes part of a name.
     bool ignoreInvalidCharInTagName = false;
     /// Refuses what XML forbids but a forgiving reader lets pass: a '<' in an attribute's value, attributes that no
-    /// blank sets apart, a reference other than the five of XML in their own case, and a character reference to no
-    /// character that XML allows.
+    /// blank sets apart, an instruction's target without a blank after it, a reference other than the five of XML in
+    /// their own case, and a character reference to no character that XML allows.
     bool strict = false;
 
 private:

@@ -43,6 +43,7 @@ TEST(WellFormedXml, FindsWhatDamageLeaves)
         {"<a xmlns:w=\"http://schemas:.example.org/\"/>", "a namespace name that is no URI"},
         {"<a xmlns=\"http://example.org/a]b\"/>", "a namespace name that is no URI"},
         {"<1a/>", "an element name that is no name"},
+        {"<?xmlversion=\"1.0\"?><a/>", "Error: Invalid char in tag name"},
         {"<a/><b/>", "a second root element"},
         {"<a/>text", "text outside the root element"},
         {"", "Error: No XML/JSON data"},
