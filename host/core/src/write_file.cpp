@@ -96,14 +96,13 @@ private:
     std::vector<char> pending_;
 };
 
-/// The replacements being written, which a process that ends through std::quick_exit removes.
-class LiveReplacements {
+/// What LiveTemporaries holds. Never destroyed: the exit handler may run while other threads still use it.
+class LiveTemporaryNames {
 public:
-    static LiveReplacements& instance()
+    static LiveTemporaryNames& instance()
     {
-        // Never destroyed: the exit handler may run while other threads still use it.
-        static LiveReplacements* const live = [] {
-            auto* created = new LiveReplacements;
+        static LiveTemporaryNames* const live = [] {
+            auto* created = new LiveTemporaryNames;
             std::at_quick_exit([] { instance().removeAll(); });
             return created;
         }();
@@ -143,11 +142,11 @@ public:
         const QFileInfo target(path);
         const QString temporary =
             target.canonicalFilePath() + "_new_" + QString::number(MainUI::getNearUniqueRandomID());
-        LiveReplacements::instance().add(temporary);
+        LiveTemporaries::add(temporary);
         Descriptor descriptor =
             target.isWritable() ? Descriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL) : Descriptor(-1);
         if (!descriptor.isOpen()) {
-            LiveReplacements::instance().forget(temporary);
+            LiveTemporaries::forget(temporary);
             return nullptr;
         }
         QFile::setPermissions(temporary, target.permissions());
@@ -164,7 +163,7 @@ public:
     ~ReplacementWriteFile() override
     {
         QFile::remove(temporary_);
-        LiveReplacements::instance().forget(temporary_);
+        LiveTemporaries::forget(temporary_);
     }
 
     Status close(const void* lastBytes, std::size_t count) override
@@ -184,6 +183,16 @@ private:
 };
 
 } // namespace
+
+void LiveTemporaries::add(const QString& name)
+{
+    LiveTemporaryNames::instance().add(name);
+}
+
+void LiveTemporaries::forget(const QString& name)
+{
+    LiveTemporaryNames::instance().forget(name);
+}
 
 MyWriteFile::~MyWriteFile() = default;
 

@@ -73,6 +73,15 @@ public:
     virtual ~MyWriteFile();
 };
 
+/// The temporary files that exist, or are about to, so that a process that ends without unwinding (the command's
+/// forced exit after a second Ctrl-C, through std::quick_exit) still takes them away. Safe from any thread.
+class VARNOQUE_API LiveTemporaries {
+public:
+    static void add(const QString& name);
+    /// For a file that is gone, renamed, or meant to stay.
+    static void forget(const QString& name);
+};
+
 class VARNOQUE_API OrskFileInfo {
 public:
     OrskFileInfo(const GlobalParameters* globals, const QString& name);
