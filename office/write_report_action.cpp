@@ -179,6 +179,13 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
                                                 .arg(QString::fromStdString(entry.name)));
             return true;
         }
+        // A chart with tags is rewritten: damage in it would reach the output, or hide the tags.
+        if (holdsTags(*part)) {
+            if (const std::optional<MalformedXml> malformed = findMalformedXml(*part)) {
+                MainUI::addLog(LogLevel::Error, copyMessages.lead + damagedPartText(path, entry.name, *malformed));
+                return true;
+            }
+        }
         scanChartPart(entry.name, *part, found, dropped);
     }
     if (found.empty())

@@ -33,6 +33,9 @@ TEST_F(DamagedTemplate, IsRefusedWithItsPartBeforeAnythingIsWritten)
         {writeDocTable, "letter.docx", "word/styles.xml", "lambda t: t + '<w:styles/>'", "a second root element"},
         {writeReport, "book.xlsx", "xl/charts/chart1.xml",
          "lambda t: t.replace('<c:ser>', '<c:ser idx=\"0\" idx=\"1\">')", "an attribute given twice"},
+        // Damage that hides the chart's kind, so that the tag could not be used and the chart would be copied.
+        {writeReport, "book.xlsx", "xl/charts/chart1.xml", "lambda t: t.replace('<c:barChart>', '<c:bar Chart>')",
+         "Error: "},
     };
     for (const Case& damaged : cases) {
         SCOPED_TRACE(damaged.part.toStdString());
