@@ -39,8 +39,9 @@ void CachedResults::finish()
     for (std::vector<Value>& values : sheets_) {
         // Stable, and then the last of equal places kept: a cell that a later record writes again has that value.
         std::ranges::stable_sort(values, {}, &Value::place);
-        const auto kept = std::ranges::unique(values.rbegin(), values.rend(), {}, &Value::place);
-        values.erase(values.begin(), kept.begin().base());
+        const auto samePlace = [](const Value& one, const Value& other) { return one.place == other.place; };
+        const auto kept = std::unique(values.rbegin(), values.rend(), samePlace);
+        values.erase(values.begin(), kept.base());
         values.shrink_to_fit();
     }
 }
