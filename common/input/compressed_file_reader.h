@@ -12,8 +12,8 @@ class GlobalParameters;
 class InputStream;
 
 /// One input file as a stream of bytes, whatever its packaging. The name decides, case-sensitively and in this order:
-/// "x.rar" (its first entry), "x.gz", "x.zip@entry" or "x.xlsx@entry" or "x.zip" (its first entry), "x.Z", a plain
-/// file.
+/// "x.rar" (its first file), "x.gz", "x.zip@entry" or "x.xlsx@entry" or "x.zip" (its first file), "x.Z", a plain
+/// file. Folders, and in RAR archives links, are passed over.
 class CompressedFileReader {
 public:
     /// Opens the file. Only a .gz or .Z file that cannot be opened, and a missing RAR library, are logged.

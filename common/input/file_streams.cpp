@@ -79,9 +79,9 @@ std::unique_ptr<InputStream> openZipStream(const GlobalParameters* globals, cons
                                            const QString& entryName)
 {
     std::unique_ptr<ZipReader> package = ZipReader::open(globals, packageName);
-    if (!package || package->entries().empty())
+    if (!package)
         return nullptr;
-    const ZipEntry* entry = entryName.isEmpty() ? &package->entries().front() : package->locate(entryName);
+    const ZipEntry* entry = entryName.isEmpty() ? package->firstFile() : package->locate(entryName);
     if (!entry || failed(package->openEntry(*entry)))
         return nullptr;
     return std::make_unique<ZipStream>(std::move(package));

@@ -13,6 +13,6 @@ class GlobalParameters;
 std::unique_ptr<InputStream> openPlainStream(const GlobalParameters* globals, const QString& name, bool randomAccess);
 /// A file that is not compressed after all is read as it is.
 std::unique_ptr<InputStream> openGzipStream(const QString& name);
-/// An empty `entryName` stands for the first entry.
+/// An empty `entryName` stands for the first entry that is a file.
 std::unique_ptr<InputStream> openZipStream(const GlobalParameters* globals, const QString& packageName,
                                            const QString& entryName);

@@ -45,9 +45,16 @@ RarStream::~RarStream()
 Status RarStream::start()
 {
     unrar_->setCallback(archive_, onData, reinterpret_cast<std::intptr_t>(this));
+    // Archivers often put a folder first; the stream is the first entry that holds data of its own.
     RARHeaderDataEx header;
-    if (unrar_->readHeader(archive_, &header) != ERAR_SUCCESS)
-        return Status::Failed;
+    for (;;) {
+        if (unrar_->readHeader(archive_, &header) != ERAR_SUCCESS)
+            return Status::Failed;
+        if ((header.flags & RHDF_DIRECTORY) == 0 && header.redirType == FSREDIR_NONE)
+            break;
+        if (unrar_->processFile(archive_, RAR_SKIP, nullptr, nullptr) != ERAR_SUCCESS)
+            return Status::Failed;
+    }
     unpackedSize_ = static_cast<std::int64_t>(std::uint64_t{header.unpackedSizeHigh} << wordBits | header.unpackedSize);
     try {
         thread_ = std::thread(&RarStream::producer, this);

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <thread>
 
-/// The first entry of a RAR archive. UnRAR can only push its data, so it runs on a thread of its own and fills a ring
-/// that `read` drains.
+/// The first entry of a RAR archive that is no folder or link. UnRAR can only push its data, so it runs on a thread of
+/// its own and fills a ring that `read` drains.
 class RarStream final : public InputStream {
 public:
     static constexpr std::size_t ringBytes = 5 << 20;
 
-    /// Null when `unrar` is null, or the archive or its first header cannot be read.
+    /// Null when `unrar` is null, or the archive or the header of that entry cannot be read.
     static std::unique_ptr<RarStream> open(std::shared_ptr<const UnrarBinding> unrar, const QString& fileName);
     /// Stops the thread and waits for it.
     ~RarStream() override;

@@ -17,6 +17,14 @@ inline constexpr unsigned encryptedFlag = 1 << 0;
 inline constexpr unsigned utf8NameFlag = 1 << 11;
 inline constexpr unsigned storedMethod = 0;
 
+/// The upper byte of "version made by" names the system, whose file attributes fill the external attributes.
+inline constexpr unsigned systemShift = 8;
+inline constexpr unsigned unixSystem = 3;
+/// Unix keeps its mode in the upper half of the external attributes.
+inline constexpr unsigned unixModeShift = 16;
+inline constexpr std::uint32_t unixTypeMask = 0170000;
+inline constexpr std::uint32_t unixLinkType = 0120000;
+
 namespace local_header {
 inline constexpr std::uint32_t signature = 0x04034B50;
 inline constexpr std::size_t versionAt = 4;

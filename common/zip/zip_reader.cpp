@@ -4,6 +4,8 @@
 #include "common/zip/zip_file_layer.h"
 #include "common/zip/zip_format.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr qsizetype maxNameUnits = 255;
@@ -35,9 +37,23 @@ ZipEntryAttributes attributesFrom(const unz_file_info64& info)
 
 } // namespace
 
-bool zipEntryNameEquals(std::string_view storedName, QStringView name)
+bool ZipEntry::isFile() const
 {
-    return std::equal(storedName.begin(), storedName.end(), name.begin(), name.end(),
+    using namespace zip_format;
+    const bool unixLink = attributes.versionMadeBy >> systemShift == unixSystem &&
+                          (attributes.external >> unixModeShift & unixTypeMask) == unixLinkType;
+    return !name.ends_with('/') && !name.ends_with('\\') && !unixLink;
+}
+
+bool zipEntryNameEquals(const ZipEntry& entry, QStringView name)
+{
+    if (entry.attributes.utf8Name) {
+        // A byte that is no UTF-8 leaves the name unmatched rather than matching U+FFFD.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = decoder(QByteArrayView(entry.name));
+        return !decoder.hasError() && decoded == name;
+    }
+    return std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
                       [](char byte, QChar unit) { return fromCodePage850(byte) == unit.unicode(); });
 }
 
@@ -110,7 +126,13 @@ const ZipEntry* ZipReader::locate(QStringView name) const
     if (name.size() > maxNameUnits)
         return nullptr;
     const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [name](const ZipEntry& entry) { return zipEntryNameEquals(entry.name, name); });
+                                    [name](const ZipEntry& entry) { return zipEntryNameEquals(entry, name); });
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+const ZipEntry* ZipReader::firstFile() const
+{
+    const auto found = std::ranges::find_if(entries_, &ZipEntry::isFile);
     return found == entries_.end() ? nullptr : &*found;
 }
 

@@ -31,10 +31,14 @@ struct ZipEntry {
     ZipEntryAttributes attributes;
     bool encrypted = false;
     std::uint64_t directoryOffset = 0;
+
+    /// Neither a folder, which packers write with a separator at the end of its name, nor a symbolic link.
+    bool isFile() const;
 };
 
-/// Whether a stored name, read as code page 850, is exactly `name`.
-bool zipEntryNameEquals(std::string_view storedName, QStringView name);
+/// Whether the entry's name is exactly `name`. The name is read as UTF-8 where the entry's flag says so, and as code
+/// page 850 otherwise.
+bool zipEntryNameEquals(const ZipEntry& entry, QStringView name);
 
 /// A zip package open for reading, one entry at a time. Nothing is logged.
 class ZipReader {
@@ -54,6 +58,8 @@ public:
     const std::vector<ZipEntry>& entries() const { return entries_; }
     /// The first entry for which zipEntryNameEquals holds; null when there is none or the name is 256 units or longer.
     const ZipEntry* locate(QStringView name) const;
+    /// The first entry that isFile; null when there is none.
+    const ZipEntry* firstFile() const;
 
     /// Starts reading one of entries() from its first byte, in place of the entry that was open.
     Status openEntry(const ZipEntry& entry);

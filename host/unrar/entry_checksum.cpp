@@ -53,26 +53,37 @@ private:
     std::ifstream file_;
 };
 
-std::optional<std::uint32_t> rar4Checksum(HeaderReader& in)
+/// File header `index` of a RAR 4 archive, counted from 0.
+std::optional<std::uint32_t> rar4Checksum(HeaderReader& in, std::size_t index)
 {
     constexpr unsigned fileBlock = 0x74;
     constexpr unsigned hasData = 0x8000;
+    constexpr unsigned largeFile = 0x100;
     constexpr unsigned checksumAt = 16;
+    constexpr unsigned highDataBytesAt = 32;
+    constexpr unsigned wordBits = 32;
     while (in.good()) {
         const std::uint64_t start = in.position();
         in.fixed<std::uint16_t>(); // the header's own checksum
         const auto type = in.fixed<std::uint8_t>();
         const auto flags = in.fixed<std::uint16_t>();
         const auto headerBytes = in.fixed<std::uint16_t>();
-        if (type == fileBlock) {
+        std::uint64_t dataBytes = flags & hasData ? in.fixed<std::uint32_t>() : 0;
+        if (type == fileBlock && index-- == 0) {
             in.skipTo(start + checksumAt);
-            return in.fixed<std::uint32_t>();
+            const auto checksum = in.fixed<std::uint32_t>();
+            return in.good() ? std::optional(checksum) : std::nullopt;
         }
-        in.skipTo(start + headerBytes + (flags & hasData ? in.fixed<std::uint32_t>() : 0));
+        if (type == fileBlock && (flags & largeFile)) {
+            in.skipTo(start + highDataBytesAt);
+            dataBytes |= std::uint64_t{in.fixed<std::uint32_t>()} << wordBits;
+        }
+        in.skipTo(start + headerBytes + dataBytes);
     }
     return std::nullopt;
 }
 
+/// After the type and the flags of a RAR 5 file header.
 std::optional<std::uint32_t> rar5FileChecksum(HeaderReader& in)
 {
     constexpr unsigned hasTime = 2;
@@ -82,10 +93,14 @@ std::optional<std::uint32_t> rar5FileChecksum(HeaderReader& in)
     in.variable(); // the attributes
     if (flags & hasTime)
         in.fixed<std::uint32_t>();
-    return flags & hasChecksum ? std::optional(in.fixed<std::uint32_t>()) : std::nullopt;
+    if (!(flags & hasChecksum))
+        return std::nullopt;
+    const auto checksum = in.fixed<std::uint32_t>();
+    return in.good() ? std::optional(checksum) : std::nullopt;
 }
 
-std::optional<std::uint32_t> rar5Checksum(HeaderReader& in)
+/// File header `index` of a RAR 5 archive, counted from 0.
+std::optional<std::uint32_t> rar5Checksum(HeaderReader& in, std::size_t index)
 {
     constexpr unsigned fileBlock = 2;
     constexpr unsigned hasExtraArea = 1;
@@ -99,7 +114,7 @@ std::optional<std::uint32_t> rar5Checksum(HeaderReader& in)
         if (flags & hasExtraArea)
             in.variable();
         const std::uint64_t dataBytes = flags & hasData ? in.variable() : 0;
-        if (type == fileBlock)
+        if (type == fileBlock && index-- == 0)
             return rar5FileChecksum(in);
         in.skipTo(headerEnd + dataBytes);
     }
@@ -108,7 +123,7 @@ std::optional<std::uint32_t> rar5Checksum(HeaderReader& in)
 
 } // namespace
 
-std::optional<std::uint32_t> firstEntryChecksum(const char* archiveName)
+std::optional<std::uint32_t> entryChecksum(const char* archiveName, std::size_t index)
 {
     HeaderReader in(archiveName);
     for (const char expected : signature) {
@@ -117,7 +132,7 @@ std::optional<std::uint32_t> firstEntryChecksum(const char* archiveName)
     }
     // The signature of RAR 4 ends with a zero, that of RAR 5 with a one and a zero.
     if (in.fixed<std::uint8_t>() == 0)
-        return rar4Checksum(in);
+        return rar4Checksum(in, index);
     in.fixed<std::uint8_t>();
-    return rar5Checksum(in);
+    return rar5Checksum(in, index);
 }

@@ -16,7 +16,7 @@ enum RarResult : int {
 };
 
 enum RarOpenMode : unsigned { RAR_OM_EXTRACT = 1 };
-enum RarOperation : int { RAR_TEST = 1 };
+enum RarOperation : int { RAR_SKIP = 0, RAR_TEST = 1 };
 enum RarMessage : unsigned { UCM_PROCESSDATA = 1 };
 
 /// What a callback answers.
@@ -28,9 +28,23 @@ struct RAROpenArchiveData {
     RarOpenMode openMode = RAR_OM_EXTRACT;
 };
 
+/// In the flags of an entry's header.
+enum RarHeaderFlag : unsigned { RHDF_DIRECTORY = 0x20 };
+/// What an entry that is a link points to with.
+enum RarRedirection : unsigned {
+    FSREDIR_NONE = 0,
+    FSREDIR_UNIXSYMLINK,
+    FSREDIR_WINSYMLINK,
+    FSREDIR_JUNCTION,
+    FSREDIR_HARDLINK,
+    FSREDIR_FILECOPY,
+};
+
 struct RARHeaderDataEx {
     std::uint32_t unpackedSize = 0;
     std::uint32_t unpackedSizeHigh = 0;
+    unsigned flags = 0;
+    unsigned redirType = FSREDIR_NONE;
 };
 
 struct RarArchive;
@@ -47,7 +61,7 @@ int RARCloseArchive(RarArchive* archive);
 void RARSetCallback(RarArchive* archive, RarCallback callback, std::intptr_t userData);
 /// Moves on to the next entry.
 int RARReadHeaderEx(RarArchive* archive, RARHeaderDataEx* header);
-/// RAR_TEST unpacks the current entry into the callback; the two destinations are not used then.
+/// RAR_TEST unpacks the current entry into the callback, RAR_SKIP passes over it; the two destinations are not used.
 int RARProcessFile(RarArchive* archive, int operation, char* destinationPath, char* destinationName);
 }
 #pragma GCC visibility pop

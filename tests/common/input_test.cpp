@@ -48,20 +48,14 @@ protected:
     {
         writeFile("t", text);
         writeFile("t.Z", runProgram("compress", {"-c", "-f", "t"}).output);
-        python(R"(
-import gzip, struct, zipfile, zlib
+        pythonWithSupport(R"(
+import gzip, rar4, zipfile
 data = open('t', 'rb').read()
 open('t.gz', 'wb').write(gzip.compress(data, 1))
 with zipfile.ZipFile('t.zip', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
     z.writestr('first', data)
     z.writestr('dir/second', 'two')
-
-def block(kind, flags, body):
-    header = struct.pack('<BHH', kind, flags, 7 + len(body)) + body
-    return struct.pack('<H', zlib.crc32(header) & 0xFFFF) + header
-stored = struct.pack('<IIBIIBBHI', len(data), len(data), 3, zlib.crc32(data), 0, 20, 0x30, 1, 0o100644) + b't'
-open('t.rar', 'wb').write(b'Rar!\x1a\x07\x00' + block(0x73, 0, bytes(6)) + block(0x74, 0x8000, stored) + data
-                          + block(0x7B, 0, b''))
+rar4.write('t.rar', rar4.entry(b't', data))
 )");
         return {"t", "t.Z", "t.gz", "t.zip", "t.rar"};
     }
@@ -182,6 +176,42 @@ TEST_F(InputThreads, ARarEntryLargerThanTheRingArrivesWholeAndCanBeLeftAtAnyPoin
     }
 }
 
+TEST_F(InputThreads, TakesTheFirstFileOfAPackageOrArchive)
+{
+    pythonWithSupport(R"(
+import rar4, zipfile
+data = b'{"a": 1}'
+with zipfile.ZipFile('folder.zip', 'w') as z:
+    z.mkdir('export')
+    z.mkdir('export/empty')
+    link = zipfile.ZipInfo('export/link')
+    link.create_system, link.external_attr = 3, 0o120777 << 16
+    z.writestr(link, 'a.json')
+    z.writestr('export/a.json', data)
+rar4.write('folder.rar', rar4.folder(b'd'), rar4.entry(b'link', b'd/x.json', 0o120777), rar4.entry(b'd/x.json', data))
+)");
+    const std::string data = R"({"a": 1})";
+    for (const QString name : {"folder.zip", "folder.rar"})
+        EXPECT_EQ(content(name), data) << name.toStdString();
+
+    // The checksum checked is that of the entry read, not that of the first header.
+    writeFile("changed.rar",
+              QByteArray::fromStdString(readFile("folder.rar")).replace(data, R"({"a": 2})").toStdString());
+    EXPECT_EQ(content("changed.rar"), std::nullopt);
+}
+
+TEST_F(InputThreads, ARarEntryThatIsNoFolderOrLinkIsUnpackedOrFails)
+{
+    pythonWithSupport(R"(
+import rar4
+for name, mode, method in ('untyped', 0o644, rar4.STORED), ('fifo', 0o10644, rar4.STORED), ('packed', 0o644, rar4.BEST):
+    rar4.write(name + '.rar', rar4.entry(b'a.json', b'{"a": 1}', mode, method=method))
+)");
+    EXPECT_EQ(content("untyped.rar"), R"({"a": 1})");
+    EXPECT_EQ(content("fifo.rar"), R"({"a": 1})");
+    EXPECT_EQ(content("packed.rar"), std::nullopt);
+}
+
 TEST_F(InputThreads, RealFilesReadAsOtherProgramsReadThem)
 {
     SKIP_WITHOUT_CORPUS();
@@ -190,7 +220,8 @@ TEST_F(InputThreads, RealFilesReadAsOtherProgramsReadThem)
             *.gz) gzip -dc "$0" ;;
             *.Z) compress -dc "$0" ;;
             *) export LC_ALL=C.UTF-8
-               bsdtar -tvf "$0" | head -n 1 | grep -q ^d || bsdtar -xOqnf "$0" "$(bsdtar -tf "$0" | head -n 1)" ;;
+               first=$(bsdtar -tvf "$0" | grep -nv '^[dlh]' | head -n 1 | cut -d: -f1)
+               bsdtar -xOqnf "$0" "$(bsdtar -tf "$0" | sed -n "${first}p")" ;;
         esac)sh";
     for (const QString& file : corpusFiles("rar")) {
         const ProgramResult other = runProgram("sh", {"-c", unpack, file});

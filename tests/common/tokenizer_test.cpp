@@ -313,7 +313,9 @@ TEST(Tokenizer, HoldsNoRunOfBlanksInMemory)
         texts += token == TokenCodeText && text.isBlankOnly();
     EXPECT_EQ(text.lastToken(), TokenCodeEndOfData);
     EXPECT_GT(texts, 1);
-    EXPECT_LT(peakMemoryBytes() - before, 0x1000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x1000000);
+    }
 }
 
 TEST(Tokenizer, DetectsUnicodeEncodingsInPiecesOfAnySize)

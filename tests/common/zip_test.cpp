@@ -46,15 +46,17 @@ protected:
     }
 };
 
-TEST_F(Zip, LocatesEntriesByTheirExactNameInCodePage850)
+TEST_F(Zip, LocatesEntriesByTheirExactNameInCodePage850OrAsFlaggedInUtf8)
 {
-    makePackage("for name in ('?.xml', 'xl/a', 'n' * 255, 'n' * 256): z.writestr(name, 'text')");
+    // Python flags a name as UTF-8 when it is not ASCII.
+    makePackage("for name in ('?.xml', 'xl/a', 'n' * 255, 'n' * 256, 'données/é.json'): z.writestr(name, 'text')");
     patch("?.xml", "\x81.xml");
     const auto package = open();
 
     EXPECT_EQ(readZipEntry(*package, u"ü.xml"), "text");
+    EXPECT_EQ(readZipEntry(*package, u"données/é.json"), "text");
     EXPECT_TRUE(package->locate(QString(255, 'n')));
-    for (const QString& name : QStringList{"Ü.xml", "XL/a", "xl\\a", "xl/", QString(256, 'n')})
+    for (const QString& name : QStringList{"Ü.xml", "XL/a", "xl\\a", "xl/", QString(256, 'n'), "donn├®es/├®.json"})
         EXPECT_FALSE(package->locate(name)) << name.toStdString();
 }
 

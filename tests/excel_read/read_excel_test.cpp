@@ -307,7 +307,9 @@ with zipfile.ZipFile('small.xlsx') as small, zipfile.ZipFile('book.xlsx', 'w', z
 )");
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({"<readExcel fileName='book.xlsx'/>"});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "n\n1\n2\n");
 }

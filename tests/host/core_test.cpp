@@ -125,12 +125,14 @@ TEST_F(Core, BrowseArchiveOffersTheFilesOfAPackage)
     EXPECT_EQ(browseArchive(nullptr, nullptr, path("a.zip@y.json")), path("a.zip@d/x.json"));
     EXPECT_EQ(ui.lastArchiveEntries, QStringList({"d/x.json", "y.json"}));
 
-    // The reader takes entry names as code page 850, in which 0x81 is ü.
-    python("import zipfile\nwith zipfile.ZipFile('b.zip', 'w') as z: z.writestr('X.json', '')\n"
-           "data = open('b.zip', 'rb').read()\nopen('b.zip', 'wb').write(data.replace(b'X.json', b'\\x81.json'))");
+    // The reader takes entry names as code page 850, in which 0x81 is ü, unless their flag marks them as UTF-8, as
+    // Python does for "é.json".
+    python(
+        "import zipfile\nwith zipfile.ZipFile('b.zip', 'w') as z: z.writestr('X.json', ''); z.writestr('é.json', '')\n"
+        "data = open('b.zip', 'rb').read()\nopen('b.zip', 'wb').write(data.replace(b'X.json', b'\\x81.json'))");
     ui.archiveEntryAnswer = "ü.json";
     EXPECT_EQ(browseArchive(nullptr, nullptr, path("b.zip")), path("b.zip@ü.json"));
-    EXPECT_EQ(ui.lastArchiveEntries, QStringList({"ü.json"}));
+    EXPECT_EQ(ui.lastArchiveEntries, QStringList({"ü.json", "é.json"}));
 }
 
 } // namespace

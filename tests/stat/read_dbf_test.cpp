@@ -260,6 +260,12 @@ TEST_F(ReadXbf, MemoFilesAreFoundWhateverTheirCaseAndPacking)
     ASSERT_EQ(runProgram("gzip", {"p.dbf", "p.fpt"}).exitCode, 0);
     expectMemos({QString::fromStdString(text)}, "p.dbf.gz");
 
+    // The first file of a package, behind its folders.
+    writeMemoTable(visualFoxPro, 4, {littleEndian(8, 4)}, "z.dbf");
+    python("import zipfile\nwith zipfile.ZipFile('z.zip', 'w') as z:\n    z.mkdir('export')\n    z.write('z.dbf', "
+           "'export/z.dbf')");
+    EXPECT_EQ(read({}, "z.zip").rows, (Rows{{"0", {}, "z"}}));
+
     // A memo file of less than two blocks still holds a text.
     writeFile("s.fpt", memoFile(fptHeader(512), 512, {{1, fptBlock("short")}}));
     writeMemoTable(visualFoxPro, 4, {littleEndian(1, 4)}, "s.dbf");

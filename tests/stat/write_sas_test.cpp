@@ -77,29 +77,88 @@ TEST_F(WriteSas, WideTablesAreReadableOrRefused)
     EXPECT_THAT(run({wideTable(4095, 16), sas7bdatFormat.element()}), FailedWith("names and labels"));
 }
 
-/// pandas reads the column texts without their last 12 bytes, which real SAS files leave empty.
-TEST_F(WriteSas, PandasAndReadStatReadNamesLabelsAndValues)
-{
-    const std::string csv = "id,Prix net (€),région,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
-    const QString children =
-        "<StringColDef><CD n='région' l='10'/><CD n='region' l='10'/><CD n='last_column_name' l='3'/>"
-        "</StringColDef>";
-    const QString pandas =
-        "import pandas\n"
-        "reader = pandas.read_sas('t.sas7bdat', format='sas7bdat', encoding='utf-8', iterator=True)\n"
-        "print([column.label for column in reader.columns])\n"
-        "print(reader.read().to_csv(index=False), end='')\n";
-    ASSERT_THAT(write(csv, "KFUU", "columnNameMode='2'", children), Succeeded());
-    EXPECT_EQ(python(pandas), "['id', 'Prix net (€)', 'région', 'last_column_name']\n"
-                              "C0,C1,C2,C3\n1.0,2.5,Zürich,x\n2.0,,Köln,yy\n");
-    EXPECT_EQ(run({"<readStat fileName='t.sas7bdat' columnNamefromLabel='1'/>"}).csv(),
-              "id,Prix net (€),région,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n");
+/// What pandas and ReadStat read of writeSAS's files.
+class WriteSasForOtherReaders : public WriteSas {
+protected:
+    /// Each name with its label, as pandas gives them, then the table.
+    std::string readWithPandas() const
+    {
+        return python("import pandas\n"
+                      "reader = pandas.read_sas('t.sas7bdat', format='sas7bdat', encoding='utf-8', iterator=True)\n"
+                      "print(','.join(f'{column.name}={column.label}' for column in reader.columns))\n"
+                      "print(reader.read().to_csv(index=False), end='')\n");
+    }
 
-    const std::string names = "id,price,region,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
-    ASSERT_THAT(write(names, "KFUU", {}, children), Succeeded());
-    EXPECT_EQ(python(pandas), "['', '', '', '']\nid,price,region,last_column_name\n1.0,2.5,Zürich,x\n2.0,,Köln,yy\n");
-    EXPECT_EQ(readWithReadStat(), "\"id\",\"price\",\"region\",\"last_column_name\"\n"
-                                  "1.000000,2.500000,\"Zürich\",\"x\"\n2.000000,,\"Köln\",\"yy\"\n");
+    /// The names and the table, as ReadStat gives them: from the readstat command, and through readStat.
+    std::pair<std::string, std::string> readWithReadStat(bool namesFromLabels) const
+    {
+        const std::string command = runProgram("readstat", {sas7bdatFormat.file, "-"}).output;
+        const QString action =
+            QString("<readStat fileName='t.sas7bdat' columnNamefromLabel='%1'/>").arg(namesFromLabels);
+        return {command, const_cast<WriteSasForOtherReaders*>(this)->run({action}).csv()};
+    }
+};
+
+// pandas reads a column-text subheader without its last 12 bytes, and lost the last names or labels in each.
+TEST_F(WriteSasForOtherReaders, ReadNamesLabelsAndValuesInEveryNamingMode)
+{
+    const std::string csv = "id,price,region,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
+    const QString children = "<StringColDef><CD n='region' l='10'/><CD n='last_column_name' l='3'/></StringColDef>";
+    const std::string values = "1.0,2.5,Zürich,x\n2.0,,Köln,yy\n";
+    const std::string ours = "id,price,region,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ASSERT_THAT(write(csv, "KFUU", QString("columnNameMode='%1'").arg(mode), children), Succeeded());
+        EXPECT_EQ(readWithPandas(),
+                  "id=,price=,region=,last_column_name=\nid,price,region,last_column_name\n" + values);
+        const auto [command, action] = readWithReadStat(false);
+        EXPECT_EQ(command, "\"id\",\"price\",\"region\",\"last_column_name\"\n"
+                           "1.000000,2.500000,\"Zürich\",\"x\"\n2.000000,,\"Köln\",\"yy\"\n");
+        EXPECT_EQ(action, ours);
+    }
+
+    const std::string labels = "id,Prix net (€),région,last_column_name\n1,2.5,Zürich,x\n2,,Köln,yy\n";
+    ASSERT_THAT(write(labels, "KFUU", "columnNameMode='2'",
+                      "<StringColDef><CD n='région' l='10'/><CD n='last_column_name' l='3'/></StringColDef>"),
+                Succeeded());
+    EXPECT_EQ(readWithPandas(), "C0=id,C1=Prix net (€),C2=région,C3=last_column_name\nC0,C1,C2,C3\n" + values);
+    EXPECT_EQ(readWithReadStat(false).first,
+              "\"C0\",\"C1\",\"C2\",\"C3\"\n1.000000,2.500000,\"Zürich\",\"x\"\n2.000000,,\"Köln\",\"yy\"\n");
+    EXPECT_EQ(readWithReadStat(true).second, labels);
+}
+
+// A text column as wide as SAS allows makes the pages 64 KiB, and ReadStat then filled a column-text subheader with
+// names beyond the 32 KiB that pandas reaches: it read empty names from there on, and the last column's values.
+TEST_F(WriteSasForOtherReaders, ReadManyLongNamesAndLabelsBesideAWideText)
+{
+    constexpr int columns = 1100;
+    QStringList names;
+    for (int column = 0; column < columns; ++column)
+        names.append(QString("a_rather_long_column_name_%1").arg(column, 5, 10, QChar('0')));
+    const std::string header = (names.join(',') + ",note\n").toStdString();
+    const std::string row = QStringList(columns, "7").join(',').toStdString() + ",text\n";
+    const QString width = widthOf("note", 32767);
+
+    QStringList numbers;
+    for (int column = 0; column < columns; ++column)
+        numbers.append(QString("C%1=%2").arg(column).arg(names[column]));
+    const std::string pandasCsv = QStringList(columns, "7.0").join(',').toStdString() + ",text\n";
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        ASSERT_THAT(write(header + row, QString(columns, 'K') + "U", QString("columnNameMode='%1'").arg(mode), width),
+                    Succeeded());
+        const std::string pandas = readWithPandas();
+        const auto [command, action] = readWithReadStat(mode == 2);
+        const QString expectedNames = mode == 0 ? names.join("=,") + "=,note=" : numbers.join(',') + ",C1100=note";
+        const std::string pandasNames = pandas.substr(0, pandas.find('\n'));
+        const std::string want = expectedNames.toStdString();
+        const auto differs = std::ranges::mismatch(pandasNames, want).in1 - pandasNames.begin();
+        EXPECT_TRUE(pandasNames == want) << "pandas reads other names from byte " << differs << ": "
+                                         << pandasNames.substr(differs, 100);
+        EXPECT_THAT(pandas, testing::EndsWith("\n" + pandasCsv));
+        EXPECT_EQ(action, header + row);
+        EXPECT_THAT(command, testing::EndsWith(",\"text\"\n"));
+    }
 }
 
 TEST_F(WriteSas, CutsNamesTo32Bytes)

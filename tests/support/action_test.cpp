@@ -262,3 +262,10 @@ std::string ActionTest::python(const QString& script, const QStringList& argumen
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     return result.output;
 }
+
+std::string ActionTest::pythonWithSupport(const QString& script, const QStringList& arguments) const
+{
+    return python(
+        QString("import sys\nsys.path.insert(0, %1)\n%2").arg("'" + sourcePath("tests/support") + "'", script),
+        arguments);
+}

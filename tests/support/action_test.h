@@ -89,6 +89,8 @@ protected:
     ProgramResult runProgram(const QString& program, const QStringList& arguments) const;
     /// Runs a script with Debian's Python in the test's folder, expects it to succeed and answers what it printed.
     std::string python(const QString& script, const QStringList& arguments = {}) const;
+    /// Likewise, where the script may import the modules of tests/support, as rar4.
+    std::string pythonWithSupport(const QString& script, const QStringList& arguments = {}) const;
     /// Runs a comparison script of the source tree (a path from its top) on the varnoque command and `files`, and
     /// expects it to succeed and print nothing: it prints the differences it finds.
     void expectComparisonAgrees(const QString& script, const QStringList& files) const;

@@ -221,9 +221,36 @@ TEST_F(ReadJSON, HoldsNoRunOfBlanksInMemory)
                         blanks);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readJSON("fileName='blank.json.gz'", {level("r", {"v"})})});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "v\n1\n2\n");
+}
+
+TEST_F(ReadJSON, ReadsTheFileThatAPackageOrArchiveHolds)
+{
+    pythonWithSupport(R"(
+import rar4, zipfile
+def data(v): return b'{"r": [{"v": %d}]}' % v
+with zipfile.ZipFile('folder.zip', 'w') as z:
+    z.mkdir('export')
+    z.writestr('export/a.json', data(1))
+    z.writestr('données/é.json', data(2))
+rar4.write('folder.rar', rar4.folder(b'export'), rar4.entry(b'export/a.json', data(1)))
+# Attributes that name no type of file, and data that claims to be packed.
+rar4.write('damaged.rar', rar4.entry(b'a.json', data(3), 0o644, method=rar4.BEST))
+)");
+    const std::pair<QString, std::string> cases[] = {
+        {"folder.zip", "v\n1\n"}, {"folder.rar", "v\n1\n"}, {"folder.zip@données/é.json", "v\n2\n"}};
+    for (const auto& [name, csv] : cases) {
+        const RunResult result = run({readJSON("fileName='" + name + "'", {level("r", {"v"})})});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.csv(), csv) << name.toStdString();
+    }
+    EXPECT_THAT(run({readJSON("fileName='damaged.rar'", {level("r", {"v"})})}),
+                FailedWith("ERROR: JSON structure error 'Error: read stream data' in file '" +
+                           path("damaged.rar").toStdString() + "'"));
 }
 
 TEST_F(ReadJSON, SavesWhatItLoads)

@@ -226,7 +226,9 @@ TEST_F(ReadXML, HoldsNoRunOfBlanksInMemory)
                         blanks);
     const std::int64_t before = peakMemoryBytes();
     const RunResult result = run({readXML("fileName='blank.xml.gz'", {level("r", {"v"})})});
-    EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    if constexpr (peakMemoryIsMeaningful) {
+        EXPECT_LT(peakMemoryBytes() - before, 0x2000000);
+    }
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "v\n1\n2\n");
 }

@@ -39,23 +39,17 @@ with gzip.open(sys.argv[1], 'wb', compresslevel=1) as file:
     {
         writeFile(name, text);
         writeFile(name + ".Z", runProgram("compress", {"-c", "-f", name}).output);
-        python(R"(
-import gzip, struct, sys, zipfile, zlib
+        pythonWithSupport(R"(
+import gzip, rar4, sys, zipfile
 name = sys.argv[1]
 data = open(name, 'rb').read()
 open(name + '.gz', 'wb').write(gzip.compress(data))
 with zipfile.ZipFile('p.zip', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('first', data)
     z.writestr('dir/second', data)
-
-def block(kind, flags, body):
-    header = struct.pack('<BHH', kind, flags, 7 + len(body)) + body
-    return struct.pack('<H', zlib.crc32(header) & 0xFFFF) + header
-stored = struct.pack('<IIBIIBBHI', len(data), len(data), 3, zlib.crc32(data), 0, 20, 0x30, 1, 0o100644) + b't'
-open(name + '.rar', 'wb').write(b'Rar!\x1a\x07\x00' + block(0x73, 0, bytes(6)) + block(0x74, 0x8000, stored)
-                                + data + block(0x7B, 0, b''))
+rar4.write(name + '.rar', rar4.entry(b't', data))
 )",
-               {name});
+                          {name});
         return {name, name + ".Z", name + ".gz", name + ".rar", "p.zip", "p.zip@dir/second"};
     }
 };

@@ -17,8 +17,6 @@ constexpr std::uint32_t rowSizeSignature = 0xF7F7F7F7;
 constexpr std::size_t rowCountInSubheader = 48;
 /// Readers refuse larger pages, and a row must fit into one.
 constexpr std::size_t maxPageBytes = 16 * 1024 * 1024;
-/// ReadStat puts as many names and labels into one subheader as a page holds, but points to them with 16 bits.
-constexpr std::size_t addressableTextBytes = 64 * 1024;
 
 static_assert(sas7bdatLabelBytes + 1 == sizeof(readstat_variable_t::label));
 
@@ -43,18 +41,6 @@ readstat_error_t check(const Variables& variables)
     }
     return rowLengthOf(variables) > maxPageBytes - pageHeaderBytes ? READSTAT_ERROR_ROW_IS_TOO_WIDE_FOR_PAGE
                                                                    : READSTAT_OK;
-}
-
-/// The size of a subheader that holds all names and labels.
-std::size_t textBytesOf(const Variables& variables)
-{
-    constexpr std::size_t subheaderStartBytes = 36 + columnTextPaddingBytes;
-    constexpr std::size_t alignment = 4;
-    const auto padded = [](const std::string& text) { return (text.size() + alignment - 1) / alignment * alignment; };
-    std::size_t bytes = subheaderStartBytes;
-    for (const Variable& variable : variables)
-        bytes += padded(variable.name) + padded(variable.label);
-    return bytes;
 }
 
 readstat_type_t typeOf(ValueKind kind)
@@ -93,11 +79,9 @@ std::variant<Sas7bdatMetadata, QString> Sas7bdatMetadata::describe(const Variabl
     Sas7bdatMetadata metadata;
     if (const readstat_error_t error = writeEmptyTable(variables, metadata.bytes_))
         return textOf(error);
-    const QString tooLong("The names and labels of the columns are too long for rows of this width");
-    if (metadata.pageSize() > addressableTextBytes && textBytesOf(variables) >= addressableTextBytes)
-        return tooLong;
-    if (failed(padColumnTexts(metadata.bytes_)))
-        return tooLong;
+    // ReadStat puts as many names and labels into one subheader as a page holds, but points to them with 16 bits.
+    if (failed(layOutColumnTexts(metadata.bytes_)))
+        return QString("The names and labels of the columns are too long for rows of this width");
     if (failed(metadata.locateRowCount()))
         return textOf(READSTAT_ERROR_UNSUPPORTED_FILE_FORMAT_VERSION);
     return metadata;

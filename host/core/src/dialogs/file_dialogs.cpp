@@ -10,8 +10,10 @@
 
 namespace {
 
-/// Entry names are looked up as code page 850, whatever their flags say, so they are offered as such: a name chosen
-/// here is then found.
+constexpr unsigned long utf8NameFlag = 1 << 11;
+
+/// Entry names are looked up as UTF-8 where their flag says so and as code page 850 otherwise, so they are offered as
+/// such: a name chosen here is then found.
 QString fromCodePage850(std::string_view name)
 {
     const std::unique_ptr<void, decltype(&iconv_close)> decoder(iconv_open("UTF-16LE", "CP850"), iconv_close);
@@ -37,9 +39,11 @@ QStringList entriesOf(const QString& package)
         return entries;
     for (int status = unzGoToFirstFile(zip.get()); status == UNZ_OK; status = unzGoToNextFile(zip.get())) {
         std::array<char, 1024> name = {};
-        if (unzGetCurrentFileInfo64(zip.get(), nullptr, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), name.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
-        if (const QString entry = fromCodePage850(name.data()); !entry.endsWith(u'/'))
+        const QString entry = info.flag & utf8NameFlag ? QString::fromUtf8(name.data()) : fromCodePage850(name.data());
+        if (!entry.endsWith(u'/'))
             entries.append(entry);
     }
     return entries;
