@@ -70,6 +70,9 @@ Message messageOf(const office::TemplateCopy& copy, const QString& templateName,
     case CopyError::CannotWriteEntry:
     case CopyError::CannotStartPart:
         return {.text = lead + QString("ERROR: cannot open file '%1' in the zipfile for write").arg(entry)};
+    case CopyError::MalformedPart:
+        return {.text = lead + damagedPartText(templateName, copy.subject(), copy.malformed().value_or(MalformedXml{})),
+                .namesNoFile = false};
     case CopyError::CannotCloseTemplate:
         return warning("\nWARNING: problem closing the template file\n");
     case CopyError::CannotFinish:
@@ -81,6 +84,12 @@ Message messageOf(const office::TemplateCopy& copy, const QString& templateName,
 }
 
 } // namespace
+
+QString damagedPartText(const QString& templateName, const std::string& part, const MalformedXml& malformed)
+{
+    return QString("ERROR: the template file %1 is damaged: its part '%2' is not well-formed XML (%3)\n")
+        .arg(templateName, QString::fromStdString(part), malformed.describe());
+}
 
 Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy, const QString& templateName,
                          const QString& outputName, const CopyMessages& messages)

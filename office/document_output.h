@@ -14,6 +14,9 @@ struct CopyMessages {
     bool stopsRun = true;
 };
 
+/// Says that a part of the template is no well-formed XML document.
+QString damagedPartText(const QString& templateName, const std::string& part, const MalformedXml& malformed);
+
 /// Logs why a copy failed and raises the error flag, and stops the run if the messages say so. Always answers
 /// Status::Failed.
 Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy, const QString& templateName,

@@ -85,6 +85,7 @@ Status ActionWriteDoc::startRun()
 {
     columns_.reset();
     heap_.reset();
+    soundTemplates_.clear();
     return Status::Ok;
 }
 
@@ -92,6 +93,7 @@ void ActionWriteDoc::endRun()
 {
     columns_.reset();
     heap_.reset();
+    soundTemplates_.clear();
 }
 
 RowResult ActionWriteDoc::nextRow()
@@ -162,32 +164,43 @@ Status ActionWriteDoc::writeDocument(const OneRow& row)
     const auto failure = [&] {
         return errorFlag() ? Status::Failed : reportCopyFailure(*this, copy, templateName, outputName, copyMessages);
     };
-    if (failed(copy.open()))
+    // Rows often share a template: its parts are checked the first time only.
+    const bool known = soundTemplates_.contains(templateName);
+    if (failed(known ? copy.open()
+                     : copy.open([&](const std::string& name) { return rewriteOf(name, kind) != Rewrite::None; })))
         return failure();
+    soundTemplates_.insert(templateName);
 
-    const bool word = kind == DocumentKind::Word;
     for (const ZipEntry& entry : copy.entries()) {
-        const std::string& name = entry.name;
-        const bool textPart = word ? name == "word/document.xml" : name.starts_with("ppt/slides/slide");
-        const bool relationships =
-            word ? name == "word/_rels/document.xml.rels" : name.starts_with("ppt/slides/_rels/slide");
-        const bool contentTypes = name == "[Content_Types].xml";
-        if ((textPart && !textColumns.isEmpty()) || (relationships && !imageColumns.isEmpty()) || contentTypes) {
-            const std::optional<std::string> text = copy.rewrite(entry);
-            if (!text)
+        const Rewrite rewrite = rewriteOf(entry.name, kind);
+        if (rewrite == Rewrite::None) {
+            if (failed(copy.copy(entry)))
                 return failure();
-            const Status written = textPart        ? rewriteText(copy, *text, document)
-                                   : relationships ? rewriteImages(copy, *text, document)
-                                                   : rewriteContentTypes(copy, *text, document);
-            if (failed(written) || failed(copy.closeEntry()))
-                return failure();
-        } else if (failed(copy.copy(entry))) {
-            return failure();
+            continue;
         }
+        const std::optional<std::string> text = copy.rewrite(entry);
+        if (!text)
+            return failure();
+        const Status written = rewrite == Rewrite::Text     ? rewriteText(copy, *text, document)
+                               : rewrite == Rewrite::Images ? rewriteImages(copy, *text, document)
+                                                            : rewriteContentTypes(copy, *text, document);
+        if (failed(written) || failed(copy.closeEntry()))
+            return failure();
     }
     if (failed(storePictures(copy, document)) || failed(copy.finish()))
         return failure();
     return Status::Ok;
+}
+
+ActionWriteDoc::Rewrite ActionWriteDoc::rewriteOf(const std::string& name, DocumentKind kind) const
+{
+    const bool word = kind == DocumentKind::Word;
+    if (!textColumns.isEmpty() && (word ? name == "word/document.xml" : name.starts_with("ppt/slides/slide")))
+        return Rewrite::Text;
+    if (!imageColumns.isEmpty() &&
+        (word ? name == "word/_rels/document.xml.rels" : name.starts_with("ppt/slides/_rels/slide")))
+        return Rewrite::Images;
+    return name == "[Content_Types].xml" ? Rewrite::ContentTypes : Rewrite::None;
 }
 
 Status ActionWriteDoc::rewriteText(TemplateCopy& copy, std::string_view text, Document& document)

@@ -5,6 +5,7 @@
 #include "office/format/marker_pass.h"
 
 #include <optional>
+#include <set>
 
 namespace office {
 class TemplateCopy;
@@ -64,6 +65,12 @@ private:
     Status rewriteContentTypes(office::TemplateCopy& copy, std::string_view text, const Document& document);
     Status storePictures(office::TemplateCopy& copy, const Document& document);
 
+    /// What becomes of an entry of the template.
+    enum class Rewrite { None, Text, Images, ContentTypes };
+    Rewrite rewriteOf(const std::string& name, office::DocumentKind kind) const;
+
     std::optional<Columns> columns_;
     std::optional<office::MarkerHeap> heap_;
+    /// The templates whose rewritten parts are known to be sound, in this run.
+    std::set<QString> soundTemplates_;
 };

@@ -25,6 +25,10 @@ const ActionInfo actionInfo{
 const CopyMessages copyMessages{
     .writer = OfficeWriter::DocTable, .outputKind = "Report", .lead = "", .stopsRun = false};
 
+/// The two parts that are rewritten; every other entry is copied.
+constexpr std::string_view documentPart = "word/document.xml";
+constexpr std::string_view stylesPart = "word/styles.xml";
+
 TableMarker markerNamed(const QString& name)
 {
     return {.markerName = name};
@@ -195,7 +199,7 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     const QString outputName = expandFile(output);
     TemplateCopy copy(globals(), templateName, outputName);
     const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
-    if (failed(copy.open()))
+    if (failed(copy.open([](const std::string& name) { return name == documentPart || name == stylesPart; })))
         return failure();
 
     std::vector<std::string> used(markerTexts.size());
@@ -208,8 +212,8 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     std::vector<bool> found(markerTexts.size());
 
     for (const ZipEntry& entry : copy.entries()) {
-        const bool isDocument = entry.name == "word/document.xml";
-        if (!isDocument && entry.name != "word/styles.xml") {
+        const bool isDocument = entry.name == documentPart;
+        if (!isDocument && entry.name != stylesPart) {
             if (failed(copy.copy(entry)))
                 return failure();
             continue;

@@ -179,6 +179,13 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
                                                 .arg(QString::fromStdString(entry.name)));
             return true;
         }
+        // A chart with tags is rewritten: damage in it would reach the output, or hide the tags.
+        if (holdsTags(*part)) {
+            if (const std::optional<MalformedXml> malformed = findMalformedXml(*part)) {
+                MainUI::addLog(LogLevel::Error, copyMessages.lead + damagedPartText(path, entry.name, *malformed));
+                return true;
+            }
+        }
         scanChartPart(entry.name, *part, found, dropped);
     }
     if (found.empty())
@@ -334,15 +341,14 @@ Status ActionWriteReport::writeReport()
     if (outputName.lastIndexOf('/') > 0)
         createParentDirectory(outputName);
 
-    const QString templateName = templatePath();
-    TemplateCopy copy(globals(), templateName, outputName);
-    const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
-    if (failed(copy.open()))
-        return failure();
-
     std::set<std::string> tagged;
     for (const ChartTag& tag : tags)
         tagged.insert(tag.part);
+    const QString templateName = templatePath();
+    TemplateCopy copy(globals(), templateName, outputName);
+    const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
+    if (failed(copy.open([&tagged](const std::string& name) { return tagged.contains(name); })))
+        return failure();
     // The untagged entries come first, then the rewritten charts, each group in the template's order.
     for (const ZipEntry& entry : copy.entries()) {
         if (!tagged.contains(entry.name) && failed(copy.copy(entry)))

@@ -3,6 +3,7 @@
 #include "common/markup/characters.h"
 #include "common/markup/scan.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace markup;
@@ -20,6 +21,8 @@ constexpr ClearMarkers clearSections[] = {
 constexpr std::pair<std::u16string_view, char16_t> entities[] = {
     {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&nbsp;", u' '},
 };
+/// Those of XML come first.
+constexpr std::size_t xmlEntityCount = 5;
 
 constexpr std::u16string_view htmlVoidElements[] = {u"img",     u"br",     u"link",   u"meta",  u"hr",    u"input",
                                                     u"col",     u"base",   u"area",   u"param", u"embed", u"menuitem",
@@ -47,6 +50,15 @@ constexpr auto asciiClasses = [] {
 CharClass classOf(char16_t unit)
 {
     return unit < asciiClasses.size() ? asciiClasses[unit] : CharClass::Name;
+}
+
+/// Whether XML allows the character in a document.
+bool isXmlCharacter(char32_t codePoint)
+{
+    if (codePoint < 0x20)
+        return codePoint == u'\t' || codePoint == u'\n' || codePoint == u'\r';
+    return (codePoint < 0xD800 || (codePoint > 0xDFFF && codePoint < 0xFFFE)) ||
+           (codePoint >= 0x10000 && codePoint <= QChar::LastValidCodePoint);
 }
 
 /// Whether the "<script" that ends at `rest` opens a script, and not <scripture> or, in XML, an empty <script/>.
@@ -174,6 +186,9 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
     if (const ParseCode code = scanName(text_); code != ParseCode::Ok)
         return fail(code);
     const char16_t* const content = cursor_;
+    // XML sets the target apart from what follows by a blank.
+    if (strict && content == text_.data() + text_.size() && !startsWith(content, closing))
+        return fail(ParseCode::InvalidCharInTagName);
     if (!instructionIsText_) {
         const ParseCode code = scanAttributes(false);
         if (code == ParseCode::Ok && startsWith(cursor_, closing)) {
@@ -313,11 +328,17 @@ ParseCode XMLTokenizer::scanAttribute(TokenAttribute& attribute, bool inTag)
             return ParseCode::QuoteExpected;
         return scanUnquotedValue(attribute.value);
     }
-    ++cursor_;
+    const char16_t* const value = ++cursor_;
     const ParseCode code = scanCharacters(quote, attribute.value);
-    if (code == ParseCode::Ok && *cursor_ == quote)
-        cursor_ = skipUnkeptBlanks(cursor_ + 1);
-    return code;
+    if (code != ParseCode::Ok || *cursor_ != quote)
+        return code;
+    if (strict && std::find(value, cursor_, u'<') != cursor_)
+        return ParseCode::QuoteExpected;
+    const char16_t* const after = cursor_ + 1;
+    cursor_ = skipUnkeptBlanks(after);
+    if (strict && cursor_ == after && classOf(*cursor_) == CharClass::Name)
+        return ParseCode::InvalidCharAtTagEnd;
+    return ParseCode::Ok;
 }
 
 /// Reads a text or an attribute's value, up to `stop` or the end of the data. Most need no decoding and no copy.
@@ -367,8 +388,9 @@ ParseCode XMLTokenizer::decodeReference(char16_t*& out)
 {
     if (cursor_[1] == u'#')
         return decodeCharacterReference(out);
-    for (const auto& [reference, character] : entities) {
-        if (startsWithAnyCase(cursor_, reference)) {
+    for (const auto& [reference, character] :
+         std::span(entities).first(strict ? xmlEntityCount : std::size(entities))) {
+        if (strict ? startsWith(cursor_, reference) : startsWithAnyCase(cursor_, reference)) {
             *out++ = character;
             cursor_ += reference.size();
             return ParseCode::Ok;
@@ -389,12 +411,16 @@ ParseCode XMLTokenizer::decodeCharacterReference(char16_t*& out)
     const unsigned base = isHex ? 16 : 10;
 
     char32_t codePoint = 0;
-    for (cursor_ += (isHex ? hexOpening : decimalOpening).size(); *cursor_ != u';'; ++cursor_) {
+    cursor_ += (isHex ? hexOpening : decimalOpening).size();
+    const char16_t* const digits = cursor_;
+    for (; *cursor_ != u';'; ++cursor_) {
         const unsigned digit = digitValue(*cursor_);
         if (digit >= base)
             return ParseCode::UnknownEntity;
         codePoint = std::min<char32_t>(codePoint * base + digit, tooLarge);
     }
+    if (strict && (cursor_ == digits || !isXmlCharacter(codePoint)))
+        return ParseCode::UnknownEntity;
     ++cursor_;
     out = encodeUtf16(codePoint, out);
     return ParseCode::Ok;

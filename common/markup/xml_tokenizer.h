@@ -19,6 +19,10 @@ public:
     bool discardNameSpaces = false;
     /// Punctuation becomes part of a name.
     bool ignoreInvalidCharInTagName = false;
+    /// Refuses what XML forbids but a forgiving reader lets pass: a '<' in an attribute's value, attributes that no
+    /// blank sets apart, an instruction's target without a blank after it, a reference other than the five of XML in
+    /// their own case, and a character reference to no character that XML allows.
+    bool strict = false;
 
 private:
     /// Shorter runs of blanks at the end of the buffer are kept whole, so that ordinary documents give whole texts.

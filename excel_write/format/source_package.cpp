@@ -1,6 +1,9 @@
 #include "excel_write/format/source_package.h"
 
+#include "common/zip/well_formed_xml.h"
 #include "excel_write/format/outcome.h"
+
+#include <algorithm>
 
 namespace xlsx_write {
 
@@ -47,7 +50,35 @@ std::string SourcePackage::read(std::string_view part)
     std::optional<std::string> bytes = zip_.readToEnd();
     if (!bytes)
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
+    if (findMalformedXml(*bytes))
+        throwUnusable(part);
     return std::move(*bytes);
+}
+
+void SourcePackage::requireWellFormed(std::string_view part)
+{
+    /// The open part, block by block.
+    class PartInput final : public TokenizerInput {
+    public:
+        explicit PartInput(SourcePackage& source) : source_(source) {}
+
+        std::int64_t read(void* buffer, std::size_t maxBytes) override
+        {
+            block_.clear();
+            const std::size_t count = source_.readBlock(block_, maxBytes);
+            std::copy_n(block_.data(), count, static_cast<char*>(buffer));
+            return static_cast<std::int64_t>(count);
+        }
+
+    private:
+        SourcePackage& source_;
+        std::string block_;
+    };
+
+    open(part);
+    PartInput input(*this);
+    if (findMalformedXml(input))
+        throwUnusable(part);
 }
 
 void SourcePackage::open(std::string_view part)

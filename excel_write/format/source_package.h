@@ -21,7 +21,10 @@ public:
     explicit SourcePackage(ZipReader& zip);
 
     bool contains(std::string_view part) const { return entries_.contains(partKey(part)); }
+    /// The text of a part, which is rewritten as text: one that is no well-formed XML document is unusable.
     std::string read(std::string_view part);
+    /// Reads a part through, in blocks, and throws unless it is a well-formed XML document.
+    void requireWellFormed(std::string_view part);
     /// Opens a part for readBlock.
     void open(std::string_view part);
     /// Appends up to `count` bytes of the open part, and answers how many: 0 at its end.

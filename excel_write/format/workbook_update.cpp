@@ -76,6 +76,9 @@ OpenSheet WorkbookUpdate::open()
         takeOverSheet(*position);
     else
         addSheetRelations();
+    // The sheet is split as text while the new package is written; damage found only then would leave half of it.
+    if (keepsOldContent_)
+        source_.requireWellFormed(sheetPart_);
     if (options_.cells.urlTag)
         holdBackSheetRelationships();
     if (options_.recompute)

@@ -140,6 +140,11 @@ std::string chartFolderForTemplate(const QString& templateName)
     return {};
 }
 
+bool holdsTags(std::string_view part)
+{
+    return findCaseInsensitive(part, tagPrefix, 0) != none;
+}
+
 void scanChartPart(const std::string& partName, std::string_view part, std::vector<ChartTag>& tags,
                    const std::function<void(const char* problem, const QString& tagText)>& dropped)
 {

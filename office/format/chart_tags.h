@@ -101,6 +101,9 @@ bool isWholeNumber(std::string_view text);
 /// its optional sign (so zero itself is written as 0).
 bool isNotNumber(std::string_view text);
 
+/// Whether a chart part holds the beginning of a tag, usable or not.
+bool holdsTags(std::string_view part);
+
 /// Finds the tags of one chart part and appends them; a tag that cannot be used is reported with its text and
 /// "chart type" or "y-Axis".
 void scanChartPart(const std::string& partName, std::string_view part, std::vector<ChartTag>& tags,

@@ -32,13 +32,15 @@ TemplateCopy::~TemplateCopy()
     output_.reset();
 }
 
-Status TemplateCopy::open()
+Status TemplateCopy::open(const PartFilter& checked)
 {
     template_ = ZipReader::open(globals_, templateName_);
     if (!template_)
         return fail(CopyError::CannotReadTemplate);
     if (template_->entries().empty())
         return fail(CopyError::EmptyTemplate);
+    if (checked && failed(checkParts(checked)))
+        return Status::Failed;
     const QFileInfo existing(outputName_);
     if (outputName_.isEmpty() || (existing.exists() && (!existing.isFile() || !existing.isWritable())))
         return fail(CopyError::CannotCreateOutput);
@@ -46,6 +48,20 @@ Status TemplateCopy::open()
     temporary_.emplace(outputName_, temporarySuffix());
     output_ = ZipWriter::create(globals_, temporary_->name());
     return output_ ? Status::Ok : fail(CopyError::CannotCreateOutput);
+}
+
+Status TemplateCopy::checkParts(const PartFilter& checked)
+{
+    for (const ZipEntry& entry : template_->entries()) {
+        if (!checked(entry.name))
+            continue;
+        const std::optional<std::string> text = read(entry);
+        if (!text)
+            return Status::Failed;
+        if ((malformed_ = findMalformedXml(*text)))
+            return fail(CopyError::MalformedPart, entry.name);
+    }
+    return Status::Ok;
 }
 
 Status TemplateCopy::copy(const ZipEntry& entry)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/output/temporary_output.h"
+#include "common/zip/well_formed_xml.h"
 #include "common/zip/zip_writer.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@ enum class CopyError {
     CannotReadPart,   ///< likewise
     CannotStartPart,  ///< the output entry of one to rewrite; likewise
     CannotWrite,      ///< a write into a rewritten entry, or a new one
+    MalformedPart,    ///< one to rewrite; the subject names it, and malformed() says why
     CannotCloseTemplate,
     CannotFinish, ///< closing the package or putting it in place
     Stopped,      ///< the run was stopped: the output name keeps what it had
@@ -35,7 +38,13 @@ public:
     ~TemplateCopy();
     Q_DISABLE_COPY_MOVE(TemplateCopy)
 
-    Status open();
+    /// Which entries of the template are rewritten as text.
+    using PartFilter = std::function<bool(const std::string& name)>;
+
+    /// Opens the template and creates the output. With `checked`, it first reads each entry that `checked` names,
+    /// and fails unless that is a well-formed XML document: a rewritten part would otherwise carry its damage into a
+    /// document that Office refuses.
+    Status open(const PartFilter& checked = {});
     /// In the order of the template's directory.
     const std::vector<ZipEntry>& entries() const { return template_->entries(); }
 
@@ -55,8 +64,11 @@ public:
 
     CopyError error() const { return error_; }
     const std::string& subject() const { return subject_; }
+    /// After MalformedPart.
+    const std::optional<MalformedXml>& malformed() const { return malformed_; }
 
 private:
+    Status checkParts(const PartFilter& checked);
     Status fail(CopyError error, std::string subject = {});
     bool running() const;
 
@@ -69,6 +81,7 @@ private:
     bool inPlace_ = false;
     CopyError error_ = CopyError::None;
     std::string subject_;
+    std::optional<MalformedXml> malformed_;
 };
 
 } // namespace office

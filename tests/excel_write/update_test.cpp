@@ -294,6 +294,11 @@ TEST_F(WorkbookUpdate, ADamagedWorkbookIsRefused)
         {"change('[Content_Types].xml', '</Types>', '')", "'[Content_Types].xml' is missing or damaged"},
         {"change('xl/workbook.xml', 'rId1', 'rId9')", "'xl/_rels/workbook.xml.rels' is missing or damaged"},
         {"change('xl/worksheets/sheet1.xml', '</worksheet>', '')", "'xl/worksheets/sheet1.xml' is missing or damaged"},
+        // Parts that are edited as text, with damage that the edits would pass on.
+        {"change('xl/workbook.xml', '</workbook>', '</workbook><x/>')", "'xl/workbook.xml' is missing or damaged"},
+        {"change('xl/worksheets/sheet1.xml', '<worksheet ', '<worksheet a=\"1\" a=\"2\" ')",
+         "'xl/worksheets/sheet1.xml' is missing or damaged"},
+        {"change('xl/styles.xml', '</styleSheet>', '</styleSheet>\\x01')", "'xl/styles.xml' is missing or damaged"},
     };
     for (const auto& [damage, message] : cases) {
         makeBook("");
