@@ -19,7 +19,7 @@ ActionReadStatThread::~ActionReadStatThread()
 std::span<const Cell> ActionReadStatThread::nextRows()
 {
     const stat_read::RowBatch* batch = ring_.nextFilled();
-    return batch ? batch->cells : std::span<const Cell>();
+    return batch ? batch->cells() : std::span<const Cell>();
 }
 
 void ActionReadStatThread::convertTexts(Cell* cells, RowBuffer& arena)

@@ -25,7 +25,7 @@ const char* orEmpty(const char* text)
 }
 
 /// Nothing for text and for missing values. What SPSS merely declares to mean "missing" is a number.
-std::optional<double> numberOf(const readstat_value_t& value)
+[[gnu::always_inline]] inline std::optional<double> numberOf(const readstat_value_t& value)
 {
     if (value.is_system_missing || value.is_tagged_missing)
         return std::nullopt;
@@ -246,7 +246,9 @@ readstat_error_t DataSetParser::fixColumns()
     return READSTAT_OK;
 }
 
-readstat_error_t DataSetParser::onValue(const readstat_variable_t* variable, readstat_value_t value)
+/// Runs for every value, so it is built into the callback that the library calls.
+[[gnu::always_inline]] inline readstat_error_t DataSetParser::onValue(const readstat_variable_t* variable,
+                                                                      readstat_value_t value)
 {
     if (!batch_) [[unlikely]] {
         if (const readstat_error_t result = startBatch(); result != READSTAT_OK)
@@ -257,11 +259,8 @@ readstat_error_t DataSetParser::onValue(const readstat_variable_t* variable, rea
     if (!variable || static_cast<std::size_t>(variable->index) != column || column >= width) [[unlikely]]
         return READSTAT_ERROR_COLUMN_COUNT_MISMATCH;
 
-    if (column == 0) {
-        std::vector<Cell>& cells = batch_->cells;
-        cells.resize(cells.size() + width);
-        row_ = cells.data() + cells.size() - width;
-    }
+    if (column == 0)
+        row_ = batch_->addRow(width);
     const Column& target = columns_[column];
     switch (target.kind) {
     case CellKind::Float:
@@ -357,8 +356,8 @@ void DataSetParser::submitWholeRows()
     reportInvalidText();
     // A row cut short by an error has its place in the batch, but no cells beyond nextColumn_.
     if (nextColumn_ != 0)
-        batch_->cells.resize(batch_->cells.size() - columns_.size());
-    if (!batch_->cells.empty())
+        batch_->dropRow(columns_.size());
+    if (!batch_->cells().empty())
         ring_.submit();
     batch_ = nullptr;
 }

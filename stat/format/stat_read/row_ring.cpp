@@ -43,9 +43,7 @@ RowBatch* RowRing::nextEmpty()
     if (cancelled_.load(std::memory_order_acquire))
         return nullptr;
     RowBatch& batch = batchAt(submitted_.load(std::memory_order_relaxed));
-    batch.arena.reset();
-    batch.cells.clear();
-    batch.bytes = 0;
+    batch.clear();
     return &batch;
 }
 

@@ -2,22 +2,48 @@
 
 #include <varnoque/cell.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace stat_read {
 
 /// Some whole rows and the memory of their cells. It grows to hold a row of any width.
-struct RowBatch {
+class RowBatch {
+public:
     /// The size at which a batch is handed over: large enough to make locking rare, small enough to stay in cache.
     static constexpr std::size_t nominalBytes = 256 << 10;
 
     RowBuffer arena;
-    std::vector<Cell> cells; ///< row after row
-    std::size_t bytes = 0;   ///< what the cells and their addresses take
+    std::size_t bytes = 0; ///< what the cells and their addresses take
 
     bool isFull() const { return bytes >= nominalBytes; }
+    /// The cells of the rows, row after row.
+    std::span<const Cell> cells() const { return {slots_.data(), used_}; }
+
+    /// Room for the cells of one more row. The slots are kept from batch to batch, so that adding a row costs nothing
+    /// once the first batches have been filled.
+    Cell* addRow(std::size_t width)
+    {
+        if (slots_.size() - used_ < width) [[unlikely]]
+            slots_.resize(std::max(used_ + width, 2 * slots_.size()));
+        Cell* row = slots_.data() + used_;
+        used_ += width;
+        return row;
+    }
+    /// Takes back the latest `width` cells.
+    void dropRow(std::size_t width) { used_ -= width; }
+    void clear()
+    {
+        arena.reset();
+        bytes = used_ = 0;
+    }
+
+private:
+    std::vector<Cell> slots_;
+    std::size_t used_ = 0;
 };
 
 /// Carries rows from one producing thread to one consuming thread. The two meet once per batch, not per row or cell.
