@@ -159,7 +159,13 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
     if (oneJSONPerRow)
         return readLine(element);
     TokenizerError error;
-    element = builder_.readXMLElement(tokenizer_, &error);
+    tree_read::ChildFields* const fields = childFields();
+    if (fields != nullptr) {
+        const ParseCode code = fields->read(tokenizer_);
+        error = code == ParseCode::Ok ? TokenizerError() : tokenizer_.errorHere(code);
+    } else {
+        element = builder_.readXMLElement(tokenizer_, &error);
+    }
     switch (error.code) {
     case ParseCode::Ok:
         ++structureCount_;
@@ -169,7 +175,7 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
         // The data may end between two elements while the document is still open.
         if (tokenizer_.isCutShort())
             static_cast<void>(reportStructureError(tokenizer_.errorHere(ParseCode::UnclosedElement)));
-        else if (!elementRead_ && builder_.foundOnlyText())
+        else if (!elementRead_ && (fields != nullptr ? fields->foundOnlyText() : builder_.foundOnlyText()))
             warnSingleValue();
         return Read::EndOfDocument;
     case ParseCode::NoData: // an empty document

@@ -31,6 +31,7 @@ private:
     void addFieldsFromPins(std::vector<std::vector<tree_read::ReadField>>& merged) override;
     QString formatName() const override { return QStringLiteral("JSON"); }
     tree_read::ExploreOptions exploreOptions() const override;
+    bool readsChildFields() const override { return !oneJSONPerRow; }
     std::size_t workingSize(int levelColumns) const override;
     void prepareSource(CompressedFileReader* reader) override;
     Status positionSource() override;

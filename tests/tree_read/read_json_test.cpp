@@ -130,6 +130,41 @@ TEST_F(ReadJSON, TakesTheFirstChildOfEachNameInAnyOrder)
     EXPECT_EQ(run({readJSON("fileName='in.json'", {level("r", fields)})}).csv(), expected + "1,,1,,3,0\n");
 }
 
+TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
+{
+    // Fields that each name a child are read straight from the tokens; a field with a longer path makes the run
+    // build a tree of each element. Both must give the same cells and messages.
+    const struct {
+        const char* document;
+        const char* attributes;
+    } cases[] = {
+        {R"({"r": [{"a": 1, "b": " x ", "c": "3"}, {"c": 3, "A": "\u00e9\n", "b": null}, {"b": true}]})", ""},
+        {R"({"r": [{"a": {"a": 1}, "b": [1, 2], "c": {}}, {"a": [], "b": {"x": [1]}, "c": ""}]})", ""},
+        {R"({"r": [{"a": 1, "a": 2, "B": 3, "b": 4, "x": {"a": 5}}, {}, [], 7, {"": 1, "c": -2.5e3}]})", ""},
+        {R"({"r": {"a": 1, "c": 2}, "s": [{"a": 3}]})", "outputSubTags='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": tru}, {"a": 3}]})", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": tru}, {"a": 3}]})", ""},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": "cut)", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": )", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, )", ""},
+        {R"({"r": "text"})", ""},
+        {R"({"r": []})", ""},
+    };
+    const QStringList fields = {"a", "b", "again=B", "c"};
+    for (const auto& [document, attributes] : cases) {
+        SCOPED_TRACE(document);
+        SCOPED_TRACE(attributes);
+        const RunResult direct = read(document, {level("r", fields)}, attributes);
+        RunResult built = read(document, {level("r", fields + QStringList{"tree=a/x"})}, attributes);
+        EXPECT_EQ(built.columns.takeLast(), "tree");
+        for (QStringList& row : built.rows)
+            row.removeLast();
+        EXPECT_EQ(direct.csv(), built.csv());
+        EXPECT_EQ(direct.log, built.log);
+        EXPECT_EQ(direct.exitCode, built.exitCode);
+    }
+}
+
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
 {
     const QString levels = level("", {"a", "b"});

@@ -1,0 +1,147 @@
+#include "tree_read/format/child_fields.h"
+
+#include "common/markup/characters.h"
+
+#include <stdexcept>
+
+namespace tree_read {
+namespace {
+
+bool namesOneChild(const CompiledField& field)
+{
+    const std::vector<NodePath::Step>& steps = field.path.steps();
+    return !field.tagName && !field.path.asksForPresence() && steps.size() == 1 && !steps.front().index;
+}
+
+} // namespace
+
+bool ChildFields::suits(const std::vector<CompiledLevel>& levels)
+{
+    return levels.size() == 1 && std::all_of(levels.front().fields.begin(), levels.front().fields.end(), namesOneChild);
+}
+
+ChildFields::ChildFields(const CompiledLevel& level) : subtagColumn_(level.subtagColumn)
+{
+    for (const CompiledField& field : level.fields) {
+        const std::u16string& name = field.path.steps().front().name;
+        const auto child = std::find_if(children_.begin(), children_.end(), [&name](const std::u16string& known) {
+            return markup::isSameName(known, name);
+        });
+        childOfField_.push_back(static_cast<int>(child - children_.begin()));
+        if (child == children_.end())
+            children_.push_back(name);
+    }
+    values_.resize(children_.size());
+    found_.resize(children_.size());
+}
+
+ParseCode ChildFields::read(XMLJSONTokenizer& tokenizer)
+{
+    arena_.startOver();
+    forgetValues();
+    elementName_ = missingTextCell;
+    foundOnlyText_ = false;
+    ParseCode code = ParseCode::Ok;
+    try {
+        code = readUpToElement(tokenizer);
+        if (code == ParseCode::Ok)
+            code = readElement(tokenizer);
+    } catch (const std::bad_alloc&) {
+        code = ParseCode::OutOfMemory;
+    } catch (const std::length_error&) {
+        code = ParseCode::OutOfMemory;
+    }
+    if (tokenizer.lastToken() == TokenCodeError) {
+        forgetValues();
+        elementName_ = missingTextCell;
+        foundOnlyText_ = false;
+    }
+    return code;
+}
+
+/// Reads up to and including the start of the element. What stands before it counts only for foundOnlyText.
+ParseCode ChildFields::readUpToElement(XMLJSONTokenizer& tokenizer)
+{
+    for (;;) {
+        switch (tokenizer.nextToken()) {
+        case TokenCodeStart:
+            foundOnlyText_ = false;
+            elementName_ = arena_.copyText(tokenizer.tokenText()).cell();
+            return ParseCode::Ok;
+        case TokenCodeText:
+            foundOnlyText_ = true;
+            break;
+        case TokenCodeError:
+            return tokenizer.errorCode();
+        case TokenCodeEnd: // the enclosing element ends
+        case TokenCodeEndOfData:
+            return ParseCode::NoTagFound;
+        default:
+            break;
+        }
+    }
+}
+
+/// Reads the content of the element up to and including its end.
+ParseCode ChildFields::readElement(XMLJSONTokenizer& tokenizer)
+{
+    int depth = 1; // of the tokens below the element
+    int child = noChild;
+    bool textFound = true;
+    for (;;) {
+        switch (tokenizer.nextToken()) {
+        case TokenCodeStart:
+            if (++depth != 2)
+                break;
+            child = findChild(tokenizer.tokenText());
+            if (child != noChild && !std::exchange(found_[child], true)) {
+                values_[child] = tokenizer.isSelfClosing() ? missingTextCell : emptyTextCell;
+                textFound = false;
+            } else {
+                child = noChild;
+            }
+            break;
+        case TokenCodeText:
+            if (depth == 2 && !std::exchange(textFound, true) && child != noChild)
+                values_[child] = arena_.copyText(markup::trimBlanks(tokenizer.tokenText())).cell();
+            break;
+        case TokenCodeEnd:
+            if (--depth == 0)
+                return ParseCode::Ok;
+            if (depth == 1)
+                child = noChild;
+            break;
+        case TokenCodeError:
+            return tokenizer.errorCode();
+        case TokenCodeEndOfData: // the data ends inside the element: what was read counts
+            return ParseCode::UnmatchedEndTag;
+        default:
+            break;
+        }
+    }
+}
+
+int ChildFields::searchChild(std::u16string_view name)
+{
+    for (int i = 0; i < static_cast<int>(children_.size()); ++i) {
+        if (markup::isSameName(children_[i], name))
+            return takeChild(i);
+    }
+    return noChild;
+}
+
+void ChildFields::forgetValues()
+{
+    std::fill(values_.begin(), values_.end(), missingTextCell);
+    std::fill(found_.begin(), found_.end(), false);
+}
+
+void ChildFields::publish(Cell* cells) const
+{
+    if (subtagColumn_)
+        *cells++ = elementName_;
+    for (const int child : childOfField_)
+        *cells++ = values_[child];
+}
+
+} // namespace tree_read
