@@ -169,6 +169,63 @@ TokenCode JSONTokenizer::scanScalar()
     }
 }
 
+[[gnu::flatten]] std::optional<std::u16string_view> JSONTokenizer::readScalarMember()
+{
+    if (lastToken() != TokenCodeStart || leader_ != u'{' || pendingEnd_)
+        return std::nullopt;
+    const char16_t* const start = cursor_;
+    startToken();
+    const auto giveUp = [this, start] {
+        cursor_ = start;
+        dropOnRefill(nullptr, nullptr);
+        return std::nullopt;
+    };
+    skipBlanksInDocument();
+    if (!scanPlainScalar())
+        return giveUp();
+    const std::u16string_view value = text_;
+    skipBlanksInDocument();
+    // What follows must be in the buffer as for a token of its own, and the end of the member must be plain.
+    if (bufferEnd() - cursor_ <= CharBuffer::padding || (*cursor_ != u',' && *cursor_ != u'}'))
+        return giveUp();
+    leader_ = *cursor_++;
+    static_cast<void>(closeElement());
+    endElementRead();
+    return value;
+}
+
+/// scanScalar without errors: false, with the cursor anywhere, where scanScalar would fail or may.
+bool JSONTokenizer::scanPlainScalar()
+{
+    switch (*cursor_) {
+    case u'"':
+    case u'\'':
+        scanString();
+        return true;
+    case u't':
+    case u'f':
+    case u'n': {
+        const std::u16string_view word = *cursor_ == u't' ? u"true" : *cursor_ == u'f' ? u"false" : u"null";
+        if (!startsWith(cursor_, word) || !endsValue(cursor_[word.size()]))
+            return false;
+        text_ = word;
+        cursor_ += word.size();
+        return true;
+    }
+    default: {
+        const AsciiSet& allowed = permissiveNumbers ? permissiveNumberChars : strictNumberChars;
+        const char16_t* end = cursor_;
+        while (*end < allowed.size() && allowed[*end])
+            ++end;
+        if (end == cursor_ || !endsValue(*end))
+            return false;
+        text_ = {cursor_, end};
+        cursor_ = end;
+        return true;
+    }
+    }
+}
+
 /// Reads from the opening quote to the closing one, or to the end of the data. Most strings need no copy.
 void JSONTokenizer::scanString()
 {

@@ -2,6 +2,7 @@
 
 #include "common/markup/tokenizer.h"
 
+#include <optional>
 #include <string>
 
 /// Presents JSON as elements and texts: a member is an element named by its key, an array item an element with the
@@ -17,6 +18,11 @@ public:
 
     void reset() override;
 
+    /// After the start of a member, reads its value and its end in one step where the value is a number, a text,
+    /// true, false or null: what nextToken would give as a text and an end. Answers the value, which lasts until the
+    /// next token, or nothing, having read nothing, where the value is of another kind or is not read so simply.
+    std::optional<std::u16string_view> readScalarMember();
+
     /// A number may hold letters and some punctuation.
     bool permissiveNumbers = false;
 
@@ -28,6 +34,7 @@ private:
     TokenCode scanToken();
     TokenCode scanMember();
     TokenCode scanScalar();
+    bool scanPlainScalar();
     void scanString();
     void decodeString(const char16_t* start, char16_t quote);
     void decodeEscape(char16_t*& out);

@@ -134,10 +134,11 @@ TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
 {
     // Fields that each name a child are read straight from the tokens; a field with a longer path makes the run
     // build a tree of each element. Both must give the same cells and messages.
-    const struct {
-        const char* document;
-        const char* attributes;
-    } cases[] = {
+    struct Case {
+        std::string document;
+        QString attributes;
+    };
+    std::vector<Case> cases = {
         {R"({"r": [{"a": 1, "b": " x ", "c": "3"}, {"c": 3, "A": "\u00e9\n", "b": null}, {"b": true}]})", ""},
         {R"({"r": [{"a": {"a": 1}, "b": [1, 2], "c": {}}, {"a": [], "b": {"x": [1]}, "c": ""}]})", ""},
         {R"({"r": [{"a": 1, "a": 2, "B": 3, "b": 4, "x": {"a": 5}}, {}, [], 7, {"": 1, "c": -2.5e3}]})", ""},
@@ -150,10 +151,17 @@ TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
         {R"({"r": "text"})", ""},
         {R"({"r": []})", ""},
     };
+    // Over 1 MiB, so that members of every kind meet the end of the buffer somewhere.
+    std::string large = R"({"r": [)";
+    for (int i = 0; i < 12000; ++i) {
+        large += R"({"a": )" + std::to_string(i) + R"(, "b" : "t\"é)" + std::string(i % 7, ' ') + R"(" ,"c":[)" +
+                 std::to_string(i % 3) + R"(], "B": tru)" + (i % 5 == 0 ? "e" : "e ") + "},\n";
+    }
+    cases.push_back({large + "{}]}", ""});
     const QStringList fields = {"a", "b", "again=B", "c"};
     for (const auto& [document, attributes] : cases) {
-        SCOPED_TRACE(document);
-        SCOPED_TRACE(attributes);
+        SCOPED_TRACE(document.substr(0, 100));
+        SCOPED_TRACE(attributes.toStdString());
         const RunResult direct = read(document, {level("r", fields)}, attributes);
         RunResult built = read(document, {level("r", fields + QStringList{"tree=a/x"})}, attributes);
         EXPECT_EQ(built.columns.takeLast(), "tree");

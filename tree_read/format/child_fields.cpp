@@ -35,7 +35,7 @@ ChildFields::ChildFields(const CompiledLevel& level) : subtagColumn_(level.subta
     found_.resize(children_.size());
 }
 
-ParseCode ChildFields::read(XMLJSONTokenizer& tokenizer)
+ParseCode ChildFields::read(JSONTokenizer& tokenizer)
 {
     arena_.startOver();
     forgetValues();
@@ -60,7 +60,7 @@ ParseCode ChildFields::read(XMLJSONTokenizer& tokenizer)
 }
 
 /// Reads up to and including the start of the element. What stands before it counts only for foundOnlyText.
-ParseCode ChildFields::readUpToElement(XMLJSONTokenizer& tokenizer)
+ParseCode ChildFields::readUpToElement(JSONTokenizer& tokenizer)
 {
     for (;;) {
         switch (tokenizer.nextToken()) {
@@ -83,7 +83,7 @@ ParseCode ChildFields::readUpToElement(XMLJSONTokenizer& tokenizer)
 }
 
 /// Reads the content of the element up to and including its end.
-ParseCode ChildFields::readElement(XMLJSONTokenizer& tokenizer)
+ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
 {
     int depth = 1; // of the tokens below the element
     int child = noChild;
@@ -98,6 +98,13 @@ ParseCode ChildFields::readElement(XMLJSONTokenizer& tokenizer)
                 values_[child] = tokenizer.isSelfClosing() ? missingTextCell : emptyTextCell;
                 textFound = false;
             } else {
+                child = noChild;
+            }
+            // Most members hold a single value, which ends them.
+            if (const std::optional<std::u16string_view> value = tokenizer.readScalarMember()) {
+                if (child != noChild)
+                    values_[child] = arena_.copyText(markup::trimBlanks(*value)).cell();
+                depth = 1;
                 child = noChild;
             }
             break;

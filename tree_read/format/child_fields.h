@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/markup/json_tokenizer.h"
 #include "tree_read/format/level_engine.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ public:
 
     /// Reads the next element below the current one, as SubtreeBuilder::readXMLElement does for a JSON tokenizer,
     /// and answers with its code. After a tokenizer's error every cell is missing.
-    ParseCode read(XMLJSONTokenizer& tokenizer);
+    ParseCode read(JSONTokenizer& tokenizer);
     /// Whether the last read, answered with NoTagFound, met a text where an element was to be.
     bool foundOnlyText() const { return foundOnlyText_; }
     /// Writes the cells of the element that was read last.
@@ -27,8 +28,8 @@ public:
 private:
     static constexpr int noChild = -1;
 
-    ParseCode readUpToElement(XMLJSONTokenizer& tokenizer);
-    ParseCode readElement(XMLJSONTokenizer& tokenizer);
+    ParseCode readUpToElement(JSONTokenizer& tokenizer);
+    ParseCode readElement(JSONTokenizer& tokenizer);
     int findChild(std::u16string_view name)
     {
         const int count = static_cast<int>(children_.size());
