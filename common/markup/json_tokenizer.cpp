@@ -169,29 +169,49 @@ TokenCode JSONTokenizer::scanScalar()
     }
 }
 
-[[gnu::flatten]] std::optional<std::u16string_view> JSONTokenizer::readScalarMember()
+[[gnu::flatten]] std::optional<JSONTokenizer::ScalarMember> JSONTokenizer::readScalarMember()
 {
-    if (lastToken() != TokenCodeStart || leader_ != u'{' || pendingEnd_)
+    if (pendingEnd_ || lastToken() >= TokenCodeEndOfData || (reopens_ != 0 && reopens_ != u'{'))
         return std::nullopt;
     const char16_t* const start = cursor_;
-    startToken();
-    const auto giveUp = [this, start] {
+    const std::u16string_view text = text_;
+    const auto giveUp = [this, start, text] {
         cursor_ = start;
+        text_ = text;
         dropOnRefill(nullptr, nullptr);
         return std::nullopt;
     };
+    startToken();
+    // The steps of scanToken and scanMember, without their errors.
+    if (reopens_ == 0) {
+        skipBlanksInDocument();
+        if (*cursor_ != u'{')
+            return giveUp();
+        ++cursor_;
+    }
+    skipBlanksInDocument();
+    if (!isQuote(*cursor_))
+        return giveUp();
+    scanString();
+    const std::u16string_view name = text_.empty() ? nameOfEmptyKey : text_;
+    skipBlanksInDocument();
+    if (*cursor_ != u':')
+        return giveUp();
+    ++cursor_;
     skipBlanksInDocument();
     if (!scanPlainScalar())
         return giveUp();
     const std::u16string_view value = text_;
     skipBlanksInDocument();
-    // What follows must be in the buffer as for a token of its own, and the end of the member must be plain.
+    // Like a token of its own, the step ends before the padding at the end of the buffer; a member that runs into it
+    // is read token by token, which refills the buffer.
     if (bufferEnd() - cursor_ <= CharBuffer::padding || (*cursor_ != u',' && *cursor_ != u'}'))
         return giveUp();
     leader_ = *cursor_++;
-    static_cast<void>(closeElement());
-    endElementRead();
-    return value;
+    reopens_ = leader_ == u',' ? u'{' : 0;
+    text_ = name;
+    endWholeElement();
+    return ScalarMember{name, value};
 }
 
 /// scanScalar without errors: false, with the cursor anywhere, where scanScalar would fail or may.

@@ -18,10 +18,15 @@ public:
 
     void reset() override;
 
-    /// After the start of a member, reads its value and its end in one step where the value is a number, a text,
-    /// true, false or null: what nextToken would give as a text and an end. Answers the value, which lasts until the
-    /// next token, or nothing, having read nothing, where the value is of another kind or is not read so simply.
-    std::optional<std::u16string_view> readScalarMember();
+    struct ScalarMember {
+        std::u16string_view name;
+        std::u16string_view value;
+    };
+    /// Where the next tokens are the start of a member, a value that is a number, a text, true, false or null, and
+    /// the end of the member, reads the three in one step and answers the member's name and value, which last until
+    /// the next token. Otherwise reads nothing: where the member holds something else, or the tokens are not read so
+    /// simply, nextToken gives them one by one.
+    std::optional<ScalarMember> readScalarMember();
 
     /// A number may hold letters and some punctuation.
     bool permissiveNumbers = false;

@@ -146,12 +146,8 @@ protected:
     }
     const char16_t* bufferEnd() const { return buffer_.end(); }
 
-    /// Makes the end of an element the last token, for a tokenizer that read it in one step with what came before.
-    void endElementRead()
-    {
-        lastToken_ = TokenCodeEnd;
-        --openElements_;
-    }
+    /// Makes the end of an element the last token, for a tokenizer that read the element whole in one step.
+    void endWholeElement() { lastToken_ = TokenCodeEnd; }
     /// Where the part of a token that is read in a step of its own starts, for scratchFor.
     void startToken() { tokenStart_ = cursor_; }
 

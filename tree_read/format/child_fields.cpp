@@ -89,6 +89,13 @@ ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
     int child = noChild;
     bool textFound = true;
     for (;;) {
+        // Most members hold a single value, which the tokenizer reads with them in one step.
+        if (depth == 1) {
+            if (const std::optional<JSONTokenizer::ScalarMember> member = tokenizer.readScalarMember()) {
+                takeValue(member->name, member->value);
+                continue;
+            }
+        }
         switch (tokenizer.nextToken()) {
         case TokenCodeStart:
             if (++depth != 2)
@@ -98,13 +105,6 @@ ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
                 values_[child] = tokenizer.isSelfClosing() ? missingTextCell : emptyTextCell;
                 textFound = false;
             } else {
-                child = noChild;
-            }
-            // Most members hold a single value, which ends them.
-            if (const std::optional<std::u16string_view> value = tokenizer.readScalarMember()) {
-                if (child != noChild)
-                    values_[child] = arena_.copyText(markup::trimBlanks(*value)).cell();
-                depth = 1;
                 child = noChild;
             }
             break;
@@ -126,6 +126,13 @@ ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
             break;
         }
     }
+}
+
+void ChildFields::takeValue(std::u16string_view name, std::u16string_view value)
+{
+    const int child = findChild(name);
+    if (child != noChild && !std::exchange(found_[child], true))
+        values_[child] = arena_.copyText(markup::trimBlanks(value)).cell();
 }
 
 int ChildFields::searchChild(std::u16string_view name)

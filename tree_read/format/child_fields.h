@@ -30,6 +30,8 @@ private:
 
     ParseCode readUpToElement(JSONTokenizer& tokenizer);
     ParseCode readElement(JSONTokenizer& tokenizer);
+    /// Of a child that holds a single value.
+    void takeValue(std::u16string_view name, std::u16string_view value);
     int findChild(std::u16string_view name)
     {
         const int count = static_cast<int>(children_.size());
