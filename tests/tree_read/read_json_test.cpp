@@ -151,6 +151,11 @@ TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
         {R"({"r": "text"})", ""},
         {R"({"r": []})", ""},
     };
+    const std::string lines =
+        "{\"a\": 1, \"b\": \"x\"}\r\n\n7\n{\"c\": {\"a\": 2}, \"A\": 3} {\"b\": 4}\n[1, {\"a\": 5}]\n"
+        "{\"a\": 6, \"b\": tru}\n{\"a\": 7}\n{\"a\": 8, \"c\":";
+    for (const QString attributes : {"oneJSONPerRow='1'", "oneJSONPerRow='1' ignoreErrors='1'"})
+        cases.push_back({lines, attributes});
     // Over 1 MiB, so that members of every kind meet the end of the buffer somewhere.
     std::string large = R"({"r": [)";
     for (int i = 0; i < 12000; ++i) {

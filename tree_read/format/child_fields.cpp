@@ -37,15 +37,25 @@ ChildFields::ChildFields(const CompiledLevel& level) : subtagColumn_(level.subta
 
 ParseCode ChildFields::read(JSONTokenizer& tokenizer)
 {
+    return build(tokenizer, Extent::OneElement);
+}
+
+ParseCode ChildFields::readEntry(JSONTokenizer& tokenizer)
+{
+    return build(tokenizer, Extent::AllData);
+}
+
+ParseCode ChildFields::build(JSONTokenizer& tokenizer, Extent extent)
+{
     arena_.startOver();
     forgetValues();
     elementName_ = missingTextCell;
     foundOnlyText_ = false;
     ParseCode code = ParseCode::Ok;
     try {
-        code = readUpToElement(tokenizer);
+        code = extent == Extent::AllData ? ParseCode::Ok : readUpToElement(tokenizer);
         if (code == ParseCode::Ok)
-            code = readElement(tokenizer);
+            code = readContent(tokenizer, extent);
     } catch (const std::bad_alloc&) {
         code = ParseCode::OutOfMemory;
     } catch (const std::length_error&) {
@@ -82,16 +92,20 @@ ParseCode ChildFields::readUpToElement(JSONTokenizer& tokenizer)
     }
 }
 
-/// Reads the content of the element up to and including its end.
-ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
+/// Reads the content of the element up to and including its end, or, of the nameless element that holds all the
+/// data, up to the end of the data.
+ParseCode ChildFields::readContent(JSONTokenizer& tokenizer, Extent extent)
 {
     int depth = 1; // of the tokens below the element
     int child = noChild;
     bool textFound = true;
+    bool hasChildren = false;
+    bool hasTexts = false;
     for (;;) {
         // Most members hold a single value, which the tokenizer reads with them in one step.
         if (depth == 1) {
             if (const std::optional<JSONTokenizer::ScalarMember> member = tokenizer.readScalarMember()) {
+                hasChildren = true;
                 takeValue(member->name, member->value);
                 continue;
             }
@@ -100,6 +114,7 @@ ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
         case TokenCodeStart:
             if (++depth != 2)
                 break;
+            hasChildren = true;
             child = findChild(tokenizer.tokenText());
             if (child != noChild && !std::exchange(found_[child], true)) {
                 values_[child] = tokenizer.isSelfClosing() ? missingTextCell : emptyTextCell;
@@ -109,19 +124,24 @@ ParseCode ChildFields::readElement(JSONTokenizer& tokenizer)
             }
             break;
         case TokenCodeText:
+            hasTexts |= depth == 1;
             if (depth == 2 && !std::exchange(textFound, true) && child != noChild)
                 values_[child] = arena_.copyText(markup::trimBlanks(tokenizer.tokenText())).cell();
             break;
         case TokenCodeEnd:
             if (--depth == 0)
-                return ParseCode::Ok;
+                return extent == Extent::OneElement ? ParseCode::Ok : ParseCode::UnmatchedEndTag;
             if (depth == 1)
                 child = noChild;
             break;
         case TokenCodeError:
             return tokenizer.errorCode();
-        case TokenCodeEndOfData: // the data ends inside the element: what was read counts
-            return ParseCode::UnmatchedEndTag;
+        case TokenCodeEndOfData:
+            // Inside the element, what was read counts.
+            if (extent == Extent::OneElement || depth > 1)
+                return ParseCode::UnmatchedEndTag;
+            foundOnlyText_ = !hasChildren && hasTexts;
+            return hasChildren ? ParseCode::Ok : ParseCode::NoTagFound;
         default:
             break;
         }

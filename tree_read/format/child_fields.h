@@ -9,8 +9,7 @@ namespace tree_read {
 
 /// Reads the fields of JSON elements straight from the tokens, without building a tree, for a run whose only level
 /// has fields that each name a child of its element. What it gives is what the tree would: a field takes the first
-/// text of the first child of its name (in any case), the empty text for a child without one and nothing for a child
-/// that is an empty object.
+/// text of the first child of its name (in any case), and the empty text for a child without one.
 class ChildFields {
 public:
     /// Whether the levels of a run can be read this way.
@@ -20,6 +19,8 @@ public:
     /// Reads the next element below the current one, as SubtreeBuilder::readXMLElement does for a JSON tokenizer,
     /// and answers with its code. After a tokenizer's error every cell is missing.
     ParseCode read(JSONTokenizer& tokenizer);
+    /// Reads everything up to the end of the data as one element, as SubtreeBuilder::readJSONEntry does.
+    ParseCode readEntry(JSONTokenizer& tokenizer);
     /// Whether the last read, answered with NoTagFound, met a text where an element was to be.
     bool foundOnlyText() const { return foundOnlyText_; }
     /// Writes the cells of the element that was read last.
@@ -28,8 +29,11 @@ public:
 private:
     static constexpr int noChild = -1;
 
+    enum class Extent { OneElement, AllData };
+
+    ParseCode build(JSONTokenizer& tokenizer, Extent extent);
     ParseCode readUpToElement(JSONTokenizer& tokenizer);
-    ParseCode readElement(JSONTokenizer& tokenizer);
+    ParseCode readContent(JSONTokenizer& tokenizer, Extent extent);
     /// Of a child that holds a single value.
     void takeValue(std::u16string_view name, std::u16string_view value);
     int findChild(std::u16string_view name)
