@@ -47,6 +47,16 @@ constexpr auto powersOfFive = [] {
     return powers;
 }();
 
+/// "00" to "99".
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 /// `magnitude` times 10 to the power of `decimals`, rounded half to even. Exact: the product fits 128 bits.
 std::uint64_t scaleAndRound(double magnitude, int decimals)
 {
@@ -69,14 +79,28 @@ char* writeDecimal(std::uint64_t digits, int decimals, char* out)
     for (; decimals >= 1 && digits % 10 == 0; --decimals)
         digits /= 10;
 
+    // From the last digit, two at a time, and then zeros up to the first digit before the point.
     std::array<char, maxExactPrecision - smallestPlainExponent + 1> text;
     char* start = text.end();
-    for (int place = 0; digits > 0 || place <= decimals; ++place, digits /= 10) {
-        if (place == decimals && place > 0)
-            *--start = '.';
-        *--start = static_cast<char>('0' + digits % 10);
-    }
-    return std::copy(start, text.end(), out);
+    const auto writePair = [&start](std::uint64_t pair) {
+        start -= 2;
+        std::copy_n(&digitPairs[pair * 2], 2, start);
+    };
+    for (; digits >= 100; digits /= 100)
+        writePair(digits % 100);
+    if (digits >= 10)
+        writePair(digits);
+    else
+        *--start = static_cast<char>('0' + digits);
+    char* const point = text.end() - decimals;
+    while (start >= point)
+        *--start = '0';
+
+    out = std::copy(start, point, out);
+    if (decimals == 0)
+        return out;
+    *out++ = '.';
+    return std::copy(point, text.end(), out);
 }
 
 /// %g for the numbers that tables mostly hold, several times faster than std::to_chars. Null for any other.
