@@ -289,9 +289,10 @@ BiffVerdict checkForFreeXL(std::string_view file, CachedResults* results)
         else if (check.isEncrypted())
             verdict = BiffVerdict::Encrypted;
     };
+    std::string scratch;
     if (!isCompoundFile(file))
         judge(file, false);
-    else if (const std::optional<std::string> stream = workbookStreamOf(file))
+    else if (const std::optional<std::string_view> stream = workbookStreamOf(file, scratch))
         judge(*stream, true);
     if (results)
         results->finish();
