@@ -93,6 +93,9 @@ std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content conten
         return std::nullopt;
     }
     workbook.cachedResults_ = std::move(results);
+    unsigned sharedStrings = 0;
+    if (content == Content::Cells && freexl_get_info(handle, FREEXL_BIFF_STRING_COUNT, &sharedStrings) == FREEXL_OK)
+        workbook.sharedTexts_ = SharedTextCells(sharedStrings);
     return workbook;
 }
 
@@ -148,8 +151,9 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
         return numberCell(buffer, value.value.int_value);
     case FREEXL_CELL_DOUBLE:
         return doubleCell(buffer, value.value.double_value);
-    case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
+        return sharedTexts_.cellOf(value.value.text_value, buffer);
+    case FREEXL_CELL_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:

@@ -2,6 +2,7 @@
 
 #include "excel_read/format/cached_results.h"
 #include "excel_read/format/file_problem.h"
+#include "excel_read/format/shared_text_cells.h"
 
 #include <varnoque/cell.h>
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<const void, Closer> handle_;
     QString path_;
     CachedResults cachedResults_;
+    mutable SharedTextCells sharedTexts_;
     int sheet_ = -1;
     int rowCount_ = 0;
     int columnCount_ = 0;

@@ -148,6 +148,18 @@ TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
         << "a string over three records";
 }
 
+TEST_F(ReadExcelOld, GivesEachCellItsSharedStringWhenManyCellsShowIt)
+{
+    // Cells of the same shared string take one converted text; those of a string seen once take their own.
+    const QString words[] = {"alpha", "Björk", "王", "alpha ", "ǅ"};
+    QString values = "word,pair,once";
+    for (int row = 0; row < 60; ++row)
+        values +=
+            QString("\n%1,%2,once %3").arg(words[row % 5], words[row * 3 % 5] + words[row % 2], QString::number(row));
+    writeWorkbook("book.xls", {{"Data", values}});
+    EXPECT_EQ(QString::fromStdString(read().csv()), values + "\n");
+}
+
 TEST_F(ReadExcelOld, FollowsAStreamWhoseSectorsAreOutOfOrder)
 {
     writeWorkbook("book.xls", {{"Data", "name\nBjörk\n0.25"}});
