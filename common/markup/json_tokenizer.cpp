@@ -203,9 +203,9 @@ TokenCode JSONTokenizer::scanScalar()
         return giveUp();
     const std::u16string_view value = text_;
     skipBlanksInDocument();
-    // Like a token of its own, the step ends before the padding at the end of the buffer; a member that runs into it
-    // is read token by token, which refills the buffer.
-    if (bufferEnd() - cursor_ <= CharBuffer::padding || (*cursor_ != u',' && *cursor_ != u'}'))
+    // Every step stops at the zeros after the end of the buffer, so a member that runs into them is read token by
+    // token, which refills the buffer.
+    if (*cursor_ != u',' && *cursor_ != u'}')
         return giveUp();
     leader_ = *cursor_++;
     reopens_ = leader_ == u',' ? u'{' : 0;
