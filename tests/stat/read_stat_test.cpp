@@ -192,7 +192,11 @@ TEST_F(ReadStat, RowWiderThanTheRingIsRead)
     const RunResult result = read("wide.dta", "bufferSize='2'");
     EXPECT_THAT(result, Read());
     ASSERT_EQ(result.rows.size(), 2);
-    EXPECT_TRUE(result.rows[1][columns - 1] == QString(width, QChar('a' + columns - 1)));
+    for (const QStringList& row : result.rows) {
+        ASSERT_EQ(row.size(), columns);
+        for (int column = 0; column < columns; ++column)
+            EXPECT_TRUE(row[column] == QString(width, QChar('a' + column))) << column;
+    }
 }
 
 /// Many rows, so that the reader thread is well ahead of the engine, or waits for it, when the run stops.
