@@ -281,13 +281,14 @@ readstat_error_t DataSetParser::fixColumns()
         next_ += sizeof missingTextLength;
         return true;
     }
-    const std::string_view bytes = value.v.string_value;
-    const auto length = static_cast<TextLength>(std::min<std::size_t>(bytes.size(), maxCellUnits));
+    const char* const text = value.v.string_value;
+    const auto length = static_cast<TextLength>(std::min<std::size_t>(std::strlen(text), maxCellUnits));
     if (static_cast<std::size_t>(limit_ - next_) < length + rowBytes_ && !makeRoom(length + rowBytes_)) [[unlikely]]
         return false;
-    storeUnaligned(next_, length);
-    std::memcpy(next_ + sizeof length, bytes.data(), length);
-    next_ += sizeof length + length;
+    Byte* const at = next_;
+    next_ = at + sizeof length + length;
+    storeUnaligned(at, length);
+    std::memcpy(at + sizeof length, text, length);
     return true;
 }
 
