@@ -151,6 +151,15 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+TEST_F(ReadStat, InvalidBytesInATextAreDroppedWithAWarning)
+{
+    makeDataSet("bad.sav", "id,name,grade\n1,An\xffn,1\n2,  Bob,2\n");
+    const RunResult result = read("bad.sav");
+    EXPECT_THAT(result, WarnedWith("ReadStat Warning: Invalid character found in file '" +
+                                   path("bad.sav").toStdString() + "'"));
+    EXPECT_EQ(result.csv(), "id,name,grade\n1,Ann,1\n2,Bob,2\n");
+}
+
 TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
 {
     makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
