@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __x86_64__
+#include <cpuid.h>
+#endif
+
 namespace stat_read {
 namespace {
 
@@ -27,6 +31,31 @@ constexpr std::size_t numberBytes = sizeof(double);
 using TextLength = std::uint32_t;
 constexpr TextLength missingTextLength = 0xFFFFFFFF;
 constexpr std::size_t labelledBytes = 1 + numberBytes;
+
+/// How far ahead of its writes a batch's memory is asked for: a few rows.
+constexpr std::size_t prefetchBytes = 512;
+
+#ifdef __x86_64__
+const bool hasPrefetchForWriting = [] {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    return __get_cpuid(0x8000'0001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
+}();
+#endif
+
+/// Asks for the cache line at `address` with the right to write it. The thread that takes the rows read the batch's
+/// lines last, and a write that has to wait for one also holds up the library's reads of what it has just written.
+[[gnu::always_inline]] inline void prefetchForWriting(const Byte* address)
+{
+#ifdef __x86_64__
+    if (hasPrefetchForWriting)
+        asm volatile("prefetchw (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
 
 const char* orEmpty(const char* text)
 {
@@ -282,6 +311,7 @@ readstat_error_t DataSetParser::fixColumns()
         return true;
     }
     const char* const text = value.v.string_value;
+    prefetchForWriting(static_cast<std::size_t>(limit_ - next_) > prefetchBytes ? next_ + prefetchBytes : limit_);
     const auto length = static_cast<TextLength>(std::min<std::size_t>(std::strlen(text), maxCellUnits));
     if (static_cast<std::size_t>(limit_ - next_) < length + rowBytes_ && !makeRoom(length + rowBytes_)) [[unlikely]]
         return false;
