@@ -9,6 +9,9 @@
 
 namespace stat_read {
 
+/// What two threads should not write within, lest each write take the line from the other.
+constexpr std::size_t cacheLineBytes = 64;
+
 struct ParseOptions {
     FileFormat format = FileFormat::Sas;
     bool extractLabels = false;
@@ -128,9 +131,11 @@ private:
         const LabelMap* labels = nullptr; ///< of a Label column
     };
     std::vector<Column> columns_;
-    std::size_t width_ = 0;    ///< of columns_, for the value handler
-    std::size_t rowBytes_ = 0; ///< what a row's values take in a batch, but for the bytes of its texts
 
+    // The value handler's own, on cache lines of their own: written for every value, they must not share a line with
+    // what the thread that takes the rows writes for every row, next to this object.
+    alignas(cacheLineBytes) std::size_t width_ = 0; ///< of columns_
+    std::size_t rowBytes_ = 0; ///< what a row's values take in a batch, but for the bytes of its texts
     RowBatch* batch_ = nullptr;
     std::size_t nextColumn_ = 0;
     // Where the next value goes in the batch, and the end of the room there: a row's start makes room for rowBytes_,
