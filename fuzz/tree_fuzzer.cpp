@@ -1,8 +1,10 @@
 // A JSON or XML document through the tokenizer, the tree and the readers' level engine, and through Auto Fill-In's
-// explorer. The first byte chooses the format and its options.
+// explorer; of JSON, the fields of children read straight from the tokens must also be those of the tree. The first
+// byte chooses the format and its options.
 #include "common/markup/json_tokenizer.h"
 #include "common/markup/xml_tokenizer.h"
 #include "support.h"
+#include "tree_read/format/child_fields.h"
 #include "tree_read/format/level_engine.h"
 #include "tree_read/format/structure_explorer.h"
 
@@ -74,6 +76,57 @@ void readRows(std::string_view document, bool options, bool perLine)
     }
 }
 
+/// Reads the elements at "r", or each line as one, both ways and aborts where the cells differ.
+void compareChildFields(std::string_view document, bool options, bool perLine)
+{
+    const auto tokenizerOn = [&](BytesInput& input) {
+        auto tokenizer = std::make_unique<JSONTokenizer>(&input, 1024);
+        tokenizer->setRootName(u"");
+        tokenizer->permissiveNumbers = options;
+        tokenizer->setOneDocumentPerLine(perLine);
+        return tokenizer;
+    };
+    const CompiledLevel fields = level("", {{"a", false}, {"b", false}, {"A", false}, {"_", false}}, options);
+    BytesInput forTree(document);
+    BytesInput forFields(document);
+    const auto treeTokenizer = tokenizerOn(forTree);
+    const auto fieldTokenizer = tokenizerOn(forFields);
+    if (!perLine && (!treeTokenizer->goToPath(u"r") || !fieldTokenizer->goToPath(u"r")))
+        return;
+
+    SubtreeBuilder builder;
+    LevelEngine engine({fields}, TagNameForm::Summary);
+    ChildFields direct(fields);
+    std::vector<Cell> fromTree(engine.columnCount());
+    std::vector<Cell> fromTokens(engine.columnCount());
+    for (int elements = 0; elements < 1000; ++elements) {
+        TokenizerError error;
+        const DomNode element =
+            perLine ? builder.readJSONEntry(*treeTokenizer, &error) : builder.readXMLElement(*treeTokenizer, &error);
+        const ParseCode code = perLine ? direct.readEntry(*fieldTokenizer) : direct.read(*fieldTokenizer);
+        if (code != error.code || direct.foundOnlyText() != builder.foundOnlyText())
+            std::abort();
+        if (code != ParseCode::Ok && code != ParseCode::UnmatchedEndTag && code != ParseCode::NoTagFound)
+            return;
+        if (code != ParseCode::NoTagFound) {
+            engine.start(element, fromTree.data());
+            direct.publish(fromTokens.data());
+            for (std::size_t i = 0; i < fromTree.size(); ++i) {
+                if ((fromTree[i] == missingTextCell) != (fromTokens[i] == missingTextCell) ||
+                    textOf(fromTree[i]).toQString() != textOf(fromTokens[i]).toQString())
+                    std::abort();
+            }
+        }
+        if (perLine) {
+            if (treeTokenizer->skipChar() != JSONTokenizer::Skipped::Character ||
+                fieldTokenizer->skipChar() != JSONTokenizer::Skipped::Character)
+                return;
+        } else if (code != ParseCode::Ok) {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,9 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t choice = data[0];
     const std::string_view document = asText(data + 1, size - 1);
-    if (choice & 1)
+    if (choice & 1) {
         readRows<JSONTokenizer>(document, choice & 2, choice & 4);
-    else
+        compareChildFields(document, choice & 2, choice & 4);
+    } else
         readRows<XMLTokenizer>(document, choice & 2, false);
     return 0;
 }

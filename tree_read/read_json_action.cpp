@@ -158,8 +158,7 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
 {
     if (oneJSONPerRow)
         return readLine(element);
-    TokenizerError error;
-    element = builder_.readXMLElement(tokenizer_, &error);
+    const TokenizerError error = readStructure(element, Extent::OneElement);
     switch (error.code) {
     case ParseCode::Ok:
         ++structureCount_;
@@ -169,7 +168,7 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
         // The data may end between two elements while the document is still open.
         if (tokenizer_.isCutShort())
             static_cast<void>(reportStructureError(tokenizer_.errorHere(ParseCode::UnclosedElement)));
-        else if (!elementRead_ && builder_.foundOnlyText())
+        else if (!elementRead_ && foundOnlyText())
             warnSingleValue();
         return Read::EndOfDocument;
     case ParseCode::NoData: // an empty document
@@ -180,6 +179,24 @@ TreeReaderAction::Read ActionReadJSON::readElement(DomNode& element)
         ++structureCount_;
         return Read::LastElement;
     }
+}
+
+TokenizerError ActionReadJSON::readStructure(DomNode& element, Extent extent)
+{
+    if (tree_read::ChildFields* const fields = childFields()) {
+        const ParseCode code = extent == Extent::OneElement ? fields->read(tokenizer_) : fields->readEntry(tokenizer_);
+        return code == ParseCode::Ok ? TokenizerError() : tokenizer_.errorHere(code);
+    }
+    TokenizerError error;
+    element = extent == Extent::OneElement ? builder_.readXMLElement(tokenizer_, &error)
+                                           : builder_.readJSONEntry(tokenizer_, &error);
+    return error;
+}
+
+bool ActionReadJSON::foundOnlyText()
+{
+    const tree_read::ChildFields* const fields = childFields();
+    return fields != nullptr ? fields->foundOnlyText() : builder_.foundOnlyText();
 }
 
 /// Every line is a document of its own; a blank one is passed over.
@@ -194,14 +211,13 @@ TreeReaderAction::Read ActionReadJSON::readLine(DomNode& element)
                 return Read::EndOfDocument;
             ++lineNumber_;
         }
-        TokenizerError error;
-        element = builder_.readJSONEntry(tokenizer_, &error);
+        const TokenizerError error = readStructure(element, Extent::AllData);
         if (error.code == ParseCode::Ok) {
             ++structureCount_;
             return Read::Element;
         }
         if (error.code == ParseCode::NoTagFound) {
-            if (builder_.foundOnlyText())
+            if (foundOnlyText())
                 warnSingleValue();
             continue;
         }

@@ -31,11 +31,18 @@ private:
     void addFieldsFromPins(std::vector<std::vector<tree_read::ReadField>>& merged) override;
     QString formatName() const override { return QStringLiteral("JSON"); }
     tree_read::ExploreOptions exploreOptions() const override;
+    bool readsChildFields() const override { return true; }
     std::size_t workingSize(int levelColumns) const override;
     void prepareSource(CompressedFileReader* reader) override;
     Status positionSource() override;
     Read readElement(DomNode& element) override;
     Read readLine(DomNode& element);
+    enum class Extent { OneElement, AllData };
+    /// Reads the next element, or all the data as one, into the run's child fields where there are any, otherwise
+    /// into a tree.
+    TokenizerError readStructure(DomNode& element, Extent extent);
+    /// Whether the last read, answered with NoTagFound, met only a single value.
+    bool foundOnlyText();
 
     /// Fails without ignoreErrors; otherwise warns (up to a cap) and answers Ok.
     Status reportStructureError(const TokenizerError& error);

@@ -53,6 +53,7 @@ Status TreeReaderAction::startRun()
     structureWarnings_.reset();
     structureCount_ = 0;
     engine_ = {};
+    childFields_.reset();
     return Status::Ok;
 }
 
@@ -60,6 +61,7 @@ void TreeReaderAction::endRun()
 {
     reader_.reset();
     engine_.forget();
+    childFields_.reset();
     tokenizer().freeBuffers();
     builder().clear();
     files_ = {};
@@ -103,6 +105,8 @@ Status TreeReaderAction::compileLevels(const OneRow* firstInputRow)
             names.append(expandString(field.name).trimmed());
         }
     }
+    if (readsChildFields() && ChildFields::suits(compiledLevels))
+        childFields_.emplace(compiledLevels.front());
     engine_ = LevelEngine(std::move(compiledLevels), tagNameForm());
     nameColumns(names, firstInputRow);
     engine_.fillMissing(levelCells());
@@ -147,7 +151,10 @@ RowResult TreeReaderAction::nextRow()
             endAfterRow_ = true;
             [[fallthrough]];
         case Read::Element:
-            engine_.start(element, levelCells());
+            if (childFields_)
+                childFields_->publish(levelCells());
+            else
+                engine_.start(element, levelCells());
             return publishRow();
         case Read::NotTaken:
             break;

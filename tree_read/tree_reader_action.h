@@ -4,6 +4,7 @@
 #include "common/actions/reader_action.h"
 #include "common/actions/warning_cap.h"
 #include "common/input/compressed_file_reader.h"
+#include "tree_read/format/child_fields.h"
 #include "tree_read/format/level_engine.h"
 #include "tree_read/format/structure_explorer.h"
 #include "tree_read/read_level.h"
@@ -61,6 +62,8 @@ protected:
     virtual QString missingColumnMessage() const = 0;
     virtual bool zeroBasedPaths() const { return true; }
     virtual tree_read::TagNameForm tagNameForm() const { return tree_read::TagNameForm::Summary; }
+    /// Whether readElement takes the fields from the tokens where childFields allows it.
+    virtual bool readsChildFields() const { return false; }
     /// Expands a path of a level or a field for the run. Fails, after reporting why, for a path that cannot be used.
     virtual Status compilePath(const QString& path, QString& compiled);
     /// Adds the fields that come from elsewhere than the parameters to the merged fields of the levels.
@@ -88,6 +91,9 @@ protected:
     bool hasStartedReading() { return tokenizer().lastToken() != TokenCodeNone; }
     /// The level-0 path as compiled for the run.
     const QString& compiledTopPath() const { return topPath_; }
+    /// Where the run's fields can be read without a tree, what reads them; readElement then leaves the element
+    /// empty. Null otherwise.
+    tree_read::ChildFields* childFields() { return childFields_ ? &*childFields_ : nullptr; }
 
     /// Counts the columns that the merged fields and subtag columns fill; reports an empty list as an error.
     std::optional<int> levelColumnCount(const std::vector<std::vector<tree_read::ReadField>>& merged);
@@ -124,6 +130,7 @@ private:
     int copiedColumns_ = 0;
     QString topPath_;
     tree_read::LevelEngine engine_;
+    std::optional<tree_read::ChildFields> childFields_;
     OwnedCell fileCell_;
     NumberText numberText_;
 };

@@ -169,6 +169,83 @@ TokenCode JSONTokenizer::scanScalar()
     }
 }
 
+[[gnu::flatten]] std::optional<JSONTokenizer::ScalarMember> JSONTokenizer::readScalarMember()
+{
+    if (pendingEnd_ || lastToken() >= TokenCodeEndOfData || (reopens_ != 0 && reopens_ != u'{'))
+        return std::nullopt;
+    const char16_t* const start = cursor_;
+    const std::u16string_view text = text_;
+    const auto giveUp = [this, start, text] {
+        cursor_ = start;
+        text_ = text;
+        dropOnRefill(nullptr, nullptr);
+        return std::nullopt;
+    };
+    startToken();
+    // The steps of scanToken and scanMember, without their errors.
+    if (reopens_ == 0) {
+        skipBlanksInDocument();
+        if (*cursor_ != u'{')
+            return giveUp();
+        ++cursor_;
+    }
+    skipBlanksInDocument();
+    if (!isQuote(*cursor_))
+        return giveUp();
+    scanString();
+    const std::u16string_view name = text_.empty() ? nameOfEmptyKey : text_;
+    skipBlanksInDocument();
+    if (*cursor_ != u':')
+        return giveUp();
+    ++cursor_;
+    skipBlanksInDocument();
+    if (!scanPlainScalar())
+        return giveUp();
+    const std::u16string_view value = text_;
+    skipBlanksInDocument();
+    // Every step stops at the zeros after the end of the buffer, so a member that runs into them is read token by
+    // token, which refills the buffer.
+    if (*cursor_ != u',' && *cursor_ != u'}')
+        return giveUp();
+    leader_ = *cursor_++;
+    reopens_ = leader_ == u',' ? u'{' : 0;
+    text_ = name;
+    endWholeElement();
+    return ScalarMember{name, value};
+}
+
+/// scanScalar without errors: false, with the cursor anywhere, where scanScalar would fail or may.
+bool JSONTokenizer::scanPlainScalar()
+{
+    switch (*cursor_) {
+    case u'"':
+    case u'\'':
+        scanString();
+        return true;
+    case u't':
+    case u'f':
+    case u'n': {
+        const std::u16string_view word = *cursor_ == u't' ? u"true" : *cursor_ == u'f' ? u"false" : u"null";
+        if (!startsWith(cursor_, word) || !endsValue(cursor_[word.size()]))
+            return false;
+        text_ = word;
+        cursor_ += word.size();
+        return true;
+    }
+    default: {
+        const AsciiSet& allowed = permissiveNumbers ? permissiveNumberChars : strictNumberChars;
+        const char16_t* end = cursor_;
+        while (*end < allowed.size() && allowed[*end])
+            ++end;
+        if (end == cursor_ || !endsValue(*end))
+            return false;
+        text_ = {cursor_, end};
+        cursor_ = end;
+        return true;
+    }
+    }
+}
+
 /// Reads from the opening quote to the closing one, or to the end of the data. Most strings need no copy.
 void JSONTokenizer::scanString()
 {

@@ -2,6 +2,7 @@
 
 #include "common/markup/tokenizer.h"
 
+#include <optional>
 #include <string>
 
 /// Presents JSON as elements and texts: a member is an element named by its key, an array item an element with the
@@ -17,6 +18,16 @@ public:
 
     void reset() override;
 
+    struct ScalarMember {
+        std::u16string_view name;
+        std::u16string_view value;
+    };
+    /// Where the next tokens are the start of a member, a value that is a number, a text, true, false or null, and
+    /// the end of the member, reads the three in one step and answers the member's name and value, which last until
+    /// the next token. Otherwise reads nothing: where the member holds something else, or the tokens are not read so
+    /// simply, nextToken gives them one by one.
+    std::optional<ScalarMember> readScalarMember();
+
     /// A number may hold letters and some punctuation.
     bool permissiveNumbers = false;
 
@@ -28,6 +39,7 @@ private:
     TokenCode scanToken();
     TokenCode scanMember();
     TokenCode scanScalar();
+    bool scanPlainScalar();
     void scanString();
     void decodeString(const char16_t* start, char16_t quote);
     void decodeEscape(char16_t*& out);

@@ -146,6 +146,11 @@ protected:
     }
     const char16_t* bufferEnd() const { return buffer_.end(); }
 
+    /// Makes the end of an element the last token, for a tokenizer that read the element whole in one step.
+    void endWholeElement() { lastToken_ = TokenCodeEnd; }
+    /// Where the part of a token that is read in a step of its own starts, for scratchFor.
+    void startToken() { tokenStart_ = cursor_; }
+
     TokenCode fail(ParseCode code);
     /// Where to decode the part of the current token that starts at `text`; decoding never makes a text longer.
     char16_t* scratchFor(const char16_t* text) { return buffer_.scratch() + (text - tokenStart_); }

@@ -47,11 +47,36 @@ constexpr auto powersOfFive = [] {
     return powers;
 }();
 
+/// "00" to "99".
+constexpr auto digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr int fractionBits = std::numeric_limits<double>::digits - 1;
+constexpr int exponentBias = std::numeric_limits<double>::max_exponent - 1;
+
+/// The exponent of `magnitude` in scientific notation, where it is at least the first of powersOfTen and below the
+/// last; otherwise nothing.
+std::optional<int> plainExponentOf(double magnitude)
+{
+    if (!(magnitude >= std::begin(powersOfTen)[0] && magnitude < std::end(powersOfTen)[-1]))
+        return std::nullopt;
+    // The power of two below the number leaves one of two powers of ten: floor(log10(2) × its exponent) and the next.
+    constexpr int log10Of2Times2To18 = 78913;
+    constexpr int scaleBits = 18;
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> fractionBits) - exponentBias;
+    const int below = binaryExponent * log10Of2Times2To18 >> scaleBits;
+    return below + (magnitude >= powersOfTen[below + 1 - smallestPlainExponent] ? 1 : 0);
+}
+
 /// `magnitude` times 10 to the power of `decimals`, rounded half to even. Exact: the product fits 128 bits.
 std::uint64_t scaleAndRound(double magnitude, int decimals)
 {
-    constexpr int fractionBits = std::numeric_limits<double>::digits - 1;
-    constexpr int exponentBias = std::numeric_limits<double>::max_exponent - 1;
     constexpr std::uint64_t leadingBit = std::uint64_t{1} << fractionBits;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const UInt128 product = UInt128{bits % leadingBit + leadingBit} * powersOfFive[decimals];
@@ -61,33 +86,64 @@ std::uint64_t scaleAndRound(double magnitude, int decimals)
     return static_cast<std::uint64_t>((product + justUnderHalf + odd) >> shift);
 }
 
+/// Takes `zeros` zeros off the end of `digits`, where it ends in as many and has as many decimals.
+template <int zeros>
+void takeZeros(std::uint64_t& digits, int& decimals)
+{
+    constexpr std::uint64_t power = [] {
+        std::uint64_t result = 1;
+        for (int i = 0; i < zeros; ++i)
+            result *= 10;
+        return result;
+    }();
+    if (decimals >= zeros && digits % power == 0) {
+        digits /= power;
+        decimals -= zeros;
+    }
+}
+
 /// Writes `digits` with its last `decimals` digits after the point, less the zeros at their end.
 char* writeDecimal(std::uint64_t digits, int decimals, char* out)
 {
-    for (; decimals >= 4 && digits % 10'000 == 0; decimals -= 4)
-        digits /= 10'000;
-    for (; decimals >= 1 && digits % 10 == 0; --decimals)
-        digits /= 10;
+    // There are fewer than 32 zeros to take.
+    takeZeros<16>(digits, decimals);
+    takeZeros<8>(digits, decimals);
+    takeZeros<4>(digits, decimals);
+    takeZeros<2>(digits, decimals);
+    takeZeros<1>(digits, decimals);
 
+    // From the last digit, two at a time, and then zeros up to the first digit before the point.
     std::array<char, maxExactPrecision - smallestPlainExponent + 1> text;
     char* start = text.end();
-    for (int place = 0; digits > 0 || place <= decimals; ++place, digits /= 10) {
-        if (place == decimals && place > 0)
-            *--start = '.';
-        *--start = static_cast<char>('0' + digits % 10);
-    }
-    return std::copy(start, text.end(), out);
+    const auto writePair = [&start](std::uint64_t pair) {
+        start -= 2;
+        std::copy_n(&digitPairs[pair * 2], 2, start);
+    };
+    for (; digits >= 100; digits /= 100)
+        writePair(digits % 100);
+    if (digits >= 10)
+        writePair(digits);
+    else
+        *--start = static_cast<char>('0' + digits);
+    char* const point = text.end() - decimals;
+    while (start >= point)
+        *--start = '0';
+
+    out = std::copy(start, point, out);
+    if (decimals == 0)
+        return out;
+    *out++ = '.';
+    return std::copy(point, text.end(), out);
 }
 
 /// %g for the numbers that tables mostly hold, several times faster than std::to_chars. Null for any other.
 char* writeEverydayNumber(double value, int precision, char* out)
 {
     const double magnitude = std::abs(value);
-    const auto above = std::upper_bound(std::begin(powersOfTen), std::end(powersOfTen), magnitude);
-    if (above == std::begin(powersOfTen) || above == std::end(powersOfTen))
+    const std::optional<int> exponent = plainExponentOf(magnitude);
+    if (!exponent)
         return nullptr;
-    const int exponent = smallestPlainExponent + static_cast<int>(above - std::begin(powersOfTen)) - 1;
-    const int decimals = precision - 1 - exponent;
+    const int decimals = precision - 1 - *exponent;
     // Without a decimal, rounding up could call for an exponent.
     if (precision == 0 || precision > maxExactPrecision || decimals < 1)
         return nullptr;

@@ -63,7 +63,7 @@ struct Sse2Blocks {
     }
 
     /// Narrows the ASCII that starts `count` code units and answers its length.
-    static std::size_t narrowAscii(const Byte* in, std::size_t count, char* out)
+    [[gnu::always_inline]] static std::size_t narrowAscii(const Byte* in, std::size_t count, char* out)
     {
         std::size_t done = 0;
         for (; count - done >= blockUnits; done += blockUnits) {
@@ -273,7 +273,7 @@ Byte* encodeUtf16(char32_t codePoint, Byte* out)
 }
 
 template <typename Copy>
-char* narrow(Utf16View text, char* destination, LoneSurrogate lone)
+[[gnu::noinline]] char* narrow(Utf16View text, char* destination, LoneSurrogate lone)
 {
     std::size_t next = 0;
     while (next < text.size()) {
@@ -343,7 +343,13 @@ Utf8Conversion widen(std::string_view utf8, void* destination, Utf8End end)
 
 char* utf16ToUtf8(Utf16View text, char* destination, LoneSurrogate lone)
 {
-    return narrow<Blocks>(text, destination, lone);
+    // Most texts are ASCII, and many short: they are done without the set-up of the general path.
+    const std::size_t ascii = Blocks::narrowAscii(text.bytes(), text.size(), destination);
+    if (ascii == text.size()) {
+        destination[ascii] = 0;
+        return destination + ascii;
+    }
+    return narrow<Blocks>(text.from(ascii), destination + ascii, lone);
 }
 
 std::string_view utf16ToUtf8(Utf16View text, std::string& scratch, LoneSurrogate lone)

@@ -150,11 +150,11 @@ private:
     {
         hasDimensions_ = hasCells_ = inStringTable_ = false;
         for (;;) {
+            passOverPlainCells();
             const RecordType type = nextRecord();
             if (stream_.overran() || record_.left() > maxRecordBytes)
                 return false;
-            if (isPlainNumberCell(type) && !collector_.wantsPlainCell(type)) [[likely]] {
-                // Most records of a sheet: FreeXL reads their fixed fields, and the collector wants none of them.
+            if (isPlainNumberCell(type) && !collector_.wantsPlainCell(type)) {
                 if (record_.left() < sizeOfNumberRecord(type))
                     return false;
                 collector_.passOver();
@@ -170,6 +170,35 @@ private:
             if (type != RecordType::Continue)
                 inStringTable_ = type == RecordType::Sst;
         }
+    }
+
+    /// Passes over the records that follow while they are whole, of rows, or of cells of numbers and shared strings:
+    /// most records of a sheet. FreeXL reads their fixed fields, and the collector wants none of them. Any other
+    /// record, and one that is too short or too long, is left to the walk.
+    void passOverPlainCells()
+    {
+        constexpr std::size_t recordHeaderBytes = 4;
+        const std::string_view rest = stream_.rest();
+        std::size_t at = 0;
+        bool passedCell = false;
+        while (rest.size() - at >= recordHeaderBytes) {
+            const auto type = loadUnaligned<RecordType>(rest.data() + at);
+            const std::size_t size = loadUnaligned<std::uint16_t>(rest.data() + at + sizeof(RecordType));
+            const bool isCell = isPlainNumberCell(type);
+            // Neither has a field that the check reads, and several numbers do not count as a cell.
+            const bool isRowOrNumbers = type == RecordType::Row || type == RecordType::MulRk;
+            if ((isCell ? size < sizeOfNumberRecord(type) : !isRowOrNumbers) || collector_.wantsPlainCell(type) ||
+                size > maxRecordBytes || size > rest.size() - at - recordHeaderBytes)
+                break;
+            passedCell = passedCell || isCell;
+            at += recordHeaderBytes + size;
+        }
+        if (at == 0)
+            return;
+        stream_.takeBytes(at);
+        collector_.passOver();
+        hasCells_ = hasCells_ || passedCell;
+        inStringTable_ = false;
     }
 
     /// Takes from record_ what FreeXL would read, and answers whether such a record may stand here.
@@ -260,9 +289,10 @@ BiffVerdict checkForFreeXL(std::string_view file, CachedResults* results)
         else if (check.isEncrypted())
             verdict = BiffVerdict::Encrypted;
     };
+    std::string scratch;
     if (!isCompoundFile(file))
         judge(file, false);
-    else if (const std::optional<std::string> stream = workbookStreamOf(file))
+    else if (const std::optional<std::string_view> stream = workbookStreamOf(file, scratch))
         judge(*stream, true);
     if (results)
         results->finish();

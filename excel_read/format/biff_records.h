@@ -35,6 +35,7 @@ enum class RecordType : std::uint16_t {
     BoolErr = 0x0205,
     Formula3 = 0x0206,
     String = 0x0207,
+    Row = 0x0208,
     Bof3 = 0x0209,
     Xf3 = 0x0243,
     Rk = 0x027E,
@@ -52,6 +53,8 @@ public:
 
     std::size_t left() const { return bytes_.size(); }
     bool overran() const { return overran_; }
+    /// What has not been taken yet.
+    std::string_view rest() const { return bytes_; }
 
     std::string_view takeBytes(std::size_t count)
     {

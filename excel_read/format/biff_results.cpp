@@ -61,7 +61,8 @@ void ResultCollector::take(RecordType type, Fields record)
         takeNumber(type, record);
         break;
     case RecordType::MulRk:
-        takeNumbers(record);
+        if (someCellFormatShowsDuration_)
+            takeNumbers(record);
         break;
     default:
         break;

@@ -33,11 +33,12 @@ public:
     /// Stands for take() with a record of which nothing is taken: it ends a text that was going on.
     void passOver() { owedCharacters_ = 0; }
 
-    /// Whether take() wants a cell of a number or a shared string: only numbers, and only where a cell format shows a
-    /// duration.
+    /// Whether take() wants a cell of a number or a shared string, or a record of several numbers: only numbers, and
+    /// only where a cell format shows a duration.
     bool wantsPlainCell(RecordType type) const
     {
-        return results_ && someCellFormatShowsDuration_ && (type == RecordType::Number || type == RecordType::Rk);
+        return results_ && someCellFormatShowsDuration_ &&
+               (type == RecordType::Number || type == RecordType::Rk || type == RecordType::MulRk);
     }
 
     /// Takes what it needs from a copy of the record, before the check takes from the record.

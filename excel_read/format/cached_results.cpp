@@ -4,11 +4,11 @@
 
 namespace excel_read {
 
-const CachedResults::Value* CachedResults::find(int sheet, qint64 row, int column) const
+const CachedResults::Value* CachedResults::findInSheet(int sheet, qint64 row, int column) const
 {
     constexpr qint64 maxRow = 0xFFFF;
     constexpr int maxColumn = 0xFFFF;
-    if (isEmpty(sheet) || row < 0 || row > maxRow || column < 0 || column > maxColumn)
+    if (row < 0 || row > maxRow || column < 0 || column > maxColumn)
         return nullptr;
     const std::vector<Value>& values = sheets_[sheet];
     const std::uint32_t place = placeOf(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));

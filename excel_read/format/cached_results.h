@@ -27,8 +27,11 @@ public:
 
     static constexpr std::uint32_t placeOf(std::uint32_t row, std::uint32_t column) { return row << 16 | column; }
 
-    /// Nothing where the cell has no such value.
-    const Value* find(int sheet, qint64 row, int column) const;
+    /// Nothing where the cell has no such value. Most sheets have none at all, and are answered here.
+    const Value* find(int sheet, qint64 row, int column) const
+    {
+        return isEmpty(sheet) ? nullptr : findInSheet(sheet, row, column);
+    }
     std::u16string_view textOf(const Value& value) const { return {texts_.data() + value.textStart, value.textLength}; }
     bool isEmpty(int sheet) const { return sheet < 0 || sheet >= std::ssize(sheets_) || sheets_[sheet].empty(); }
 
@@ -44,6 +47,8 @@ public:
     void finish();
 
 private:
+    const Value* findInSheet(int sheet, qint64 row, int column) const;
+
     std::vector<std::vector<Value>> sheets_;
     std::vector<Value>* sheet_ = nullptr;
     std::u16string texts_;

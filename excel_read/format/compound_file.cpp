@@ -59,7 +59,7 @@ public:
     {
     }
 
-    std::optional<std::string> workbookStream()
+    std::optional<std::string_view> workbookStream(std::string& scratch)
     {
         if (failed(readFat()))
             return std::nullopt;
@@ -74,7 +74,7 @@ public:
                 root = entry;
             // Of a small workbook it assumes that it lies at the start of the mini stream.
             if (entry.isNamed(u"Workbook") || entry.isNamed(u"Book"))
-                return liesInMiniStream(entry) ? startOf(root, entry.size) : startOf(entry, entry.size);
+                return startOf(liesInMiniStream(entry) ? root : entry, entry.size, scratch);
         }
         return std::nullopt;
     }
@@ -125,20 +125,30 @@ private:
         return Status::Ok;
     }
 
-    /// The first `size` bytes of a stream whose chain ends, and not too soon.
-    std::optional<std::string> startOf(const DirectoryEntry& entry, std::size_t size) const
+    /// The first `size` bytes of a stream whose chain ends, and not too soon. They are taken in place where the
+    /// sectors follow each other, as in most files, and copied together into `scratch` where they do not.
+    std::optional<std::string_view> startOf(const DirectoryEntry& entry, std::size_t size, std::string& scratch) const
     {
-        std::string bytes;
-        bytes.reserve(file_.size());
-        for (SectorId id = entry.firstSector; id != endOfChain; id = fat_[id]) {
-            if (id >= fat_.size() || sector(id).empty() || bytes.size() >= file_.size())
+        std::size_t length = 0;
+        bool isInOnePiece = true;
+        for (SectorId id = entry.firstSector, previous = id - 1; id != endOfChain; previous = id, id = fat_[id]) {
+            if (id >= fat_.size() || sector(id).empty() || length >= file_.size())
                 return std::nullopt;
-            bytes += sector(id);
+            isInOnePiece = isInOnePiece && id == previous + 1;
+            length += sectorSize_;
         }
-        if (size > entry.size || entry.size > bytes.size())
+        if (size > entry.size || entry.size > length)
             return std::nullopt;
-        bytes.resize(size);
-        return bytes;
+        if (length == 0)
+            return std::string_view(); // a chain that ends where it starts
+        if (isInOnePiece)
+            return file_.substr((std::size_t{entry.firstSector} + 1) * sectorSize_, size);
+        scratch.clear();
+        scratch.reserve(length);
+        for (SectorId id = entry.firstSector; id != endOfChain; id = fat_[id])
+            scratch += sector(id);
+        scratch.resize(size);
+        return scratch;
     }
 
     std::string_view file_;
@@ -154,14 +164,14 @@ bool isCompoundFile(std::string_view file)
     return file.size() >= sizeof(Header) && file.starts_with(signature);
 }
 
-std::optional<std::string> workbookStreamOf(std::string_view file)
+std::optional<std::string_view> workbookStreamOf(std::string_view file, std::string& scratch)
 {
     if (!isCompoundFile(file))
         return std::nullopt;
     const auto header = loadUnaligned<Header>(file.data());
     if (header.sectorShift != smallSectorShift && header.sectorShift != largeSectorShift)
         return std::nullopt;
-    return CompoundFile(file, header).workbookStream();
+    return CompoundFile(file, header).workbookStream(scratch);
 }
 
 } // namespace excel_read

@@ -76,10 +76,7 @@ void XlsTable::fitColumns(const TableColumns& columns)
 void XlsTable::fillRowFromSheet(qint64 row, Cell* cells)
 {
     texts_.reset();
-    for (int column = map_.firstColumn(); column < map_.endColumn(); ++column) {
-        if (const int target = map_.targetOf(column); target != ColumnMap::none)
-            cells[target] = workbook_.cell(row, column, texts_).value_or(options_.errorCell);
-    }
+    workbook_.fillRow(row, map_, options_.errorCell, texts_, cells);
 }
 
 } // namespace excel_read

@@ -93,6 +93,9 @@ std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content conten
         return std::nullopt;
     }
     workbook.cachedResults_ = std::move(results);
+    unsigned sharedStrings = 0;
+    if (content == Content::Cells && freexl_get_info(handle, FREEXL_BIFF_STRING_COUNT, &sharedStrings) == FREEXL_OK)
+        workbook.sharedTexts_ = SharedTextCells(sharedStrings);
     return workbook;
 }
 
@@ -131,13 +134,8 @@ bool XlsWorkbook::isFilled(qint64 row, int column) const
             (freexl_get_cell_value(handle_.get(), row, column, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL));
 }
 
-std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer) const
+inline std::optional<Cell> XlsWorkbook::freexlCell(qint64 row, int column, RowBuffer& buffer) const
 {
-    if (!contains(row, column))
-        return std::nullopt;
-    // FreeXL gives formulas no value, and error values as truth values.
-    if (const CachedResults::Value* cached = cachedResults_.find(sheet_, row, column))
-        return cachedCell(*cached, buffer);
     FreeXL_CellValue value;
     if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
         return std::nullopt;
@@ -148,14 +146,39 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
         return numberCell(buffer, value.value.int_value);
     case FREEXL_CELL_DOUBLE:
         return doubleCell(buffer, value.value.double_value);
-    case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
+        return sharedTexts_.cellOf(value.value.text_value, buffer);
+    case FREEXL_CELL_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
         return cellFromUtf8(buffer, value.value.text_value);
     default:
         return std::nullopt;
+    }
+}
+
+std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer) const
+{
+    if (!contains(row, column))
+        return std::nullopt;
+    // FreeXL gives formulas no value, and error values as truth values.
+    if (const CachedResults::Value* cached = cachedResults_.find(sheet_, row, column))
+        return cachedCell(*cached, buffer);
+    return freexlCell(row, column, buffer);
+}
+
+void XlsWorkbook::fillRow(qint64 row, const ColumnMap& map, Cell unreadable, RowBuffer& buffer, Cell* cells) const
+{
+    // In most sheets, with no cached results, the cells of a row in the sheet are FreeXL's.
+    const bool isFreeXLs = cachedResults_.isEmpty(sheet_) && contains(row, 0);
+    const int end = map.endColumn();
+    for (int column = map.firstColumn(); column < end; ++column) {
+        if (const int target = map.targetOf(column); target != ColumnMap::none) {
+            const bool inSheet = column >= 0 && column < columnCount_;
+            cells[target] = (isFreeXLs && inSheet ? freexlCell(row, column, buffer) : cell(row, column, buffer))
+                                .value_or(unreadable);
+        }
     }
 }
 

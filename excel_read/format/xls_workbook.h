@@ -2,6 +2,8 @@
 
 #include "excel_read/format/cached_results.h"
 #include "excel_read/format/file_problem.h"
+#include "excel_read/format/shared_text_cells.h"
+#include "excel_read/format/sheet_table.h"
 
 #include <varnoque/cell.h>
 
@@ -36,6 +38,8 @@ public:
     bool isFilled(qint64 row, int column) const;
     /// The value as text, or the missing value; nothing for a cell that cannot be read, as outside the sheet.
     std::optional<Cell> cell(qint64 row, int column, RowBuffer& buffer) const;
+    /// Points the cell that `map` gives each column of `row` at what cell() gives, or at `unreadable` for nothing.
+    void fillRow(qint64 row, const ColumnMap& map, Cell unreadable, RowBuffer& buffer, Cell* cells) const;
 
 private:
     struct Closer {
@@ -46,10 +50,13 @@ private:
 
     bool contains(qint64 row, int column) const;
     std::optional<Cell> cachedCell(const CachedResults::Value& value, RowBuffer& buffer) const;
+    /// What FreeXL has in a cell of the sheet.
+    std::optional<Cell> freexlCell(qint64 row, int column, RowBuffer& buffer) const;
 
     std::unique_ptr<const void, Closer> handle_;
     QString path_;
     CachedResults cachedResults_;
+    mutable SharedTextCells sharedTexts_;
     int sheet_ = -1;
     int rowCount_ = 0;
     int columnCount_ = 0;

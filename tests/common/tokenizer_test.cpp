@@ -19,13 +19,33 @@ std::string describeTag(const XMLJSONTokenizer& tokenizer)
     return tag;
 }
 
+/// Of a JSON tokenizer, reads a member that holds a single value in one step where it can, and describes it as its
+/// three tokens would be.
+bool takeScalarMember(XMLJSONTokenizer& tokenizer, std::string& tokens)
+{
+    auto* const json = dynamic_cast<JSONTokenizer*>(&tokenizer);
+    const std::optional<JSONTokenizer::ScalarMember> member = json ? json->readScalarMember() : std::nullopt;
+    if (!member)
+        return false;
+    const std::string name = utf8(member->name);
+    tokens += "<" + name + ">'" + utf8(member->value) + "'</" + name + ">";
+    if (tokenizer.lastToken() != TokenCodeEnd || tokenizer.tokenText() != member->name)
+        tokens += "(not at the end of the member)";
+    return true;
+}
+
 /// The rest of the document as <start>, </end>, 'text', {clear section} and <?instruction>, then any error's number.
-std::string tokensOf(XMLJSONTokenizer& tokenizer)
+/// With `wholeMembers`, a JSON tokenizer reads members that hold a single value in one step where it can.
+std::string tokensOf(XMLJSONTokenizer& tokenizer, bool wholeMembers = false)
 {
     std::string tokens;
     std::string pieces; // of a text that comes in several tokens
     TokenCode previous = TokenCodeNone;
     for (;;) {
+        if (wholeMembers && previous != TokenCodeNone && takeScalarMember(tokenizer, tokens)) {
+            previous = TokenCodeEnd;
+            continue;
+        }
         const TokenCode token = tokenizer.nextToken();
         if (token == TokenCodeEndOfData)
             return tokens;
@@ -64,21 +84,29 @@ void expectTokens(
 {
     const std::string blanks(512, ' ');
     const Case filler = std::is_same_v<Tokenizer, XMLTokenizer> ? Case{"<f" + blanks + ">", "<f>"} : Case{blanks, ""};
-    const auto read = [&](const std::string& document, std::size_t bytesPerRead) {
+    const auto read = [&](const std::string& document, std::size_t bytesPerRead, bool wholeMembers) {
         MemoryInput input(document, bytesPerRead);
         Tokenizer tokenizer(&input, 0);
         tokenizer.setOptionFlag(false);
         tokenizer.setInputEncoding(InputEncoding::Utf8);
         configure(tokenizer);
-        const std::string tokens = tokensOf(tokenizer);
+        const std::string tokens = tokensOf(tokenizer, wholeMembers);
         return std::tuple(tokens, tokenizer.line(), tokenizer.column());
     };
+    // A JSON member that holds a single value may also be read in one step, with the same outcome.
+    const std::vector<bool> ways =
+        std::is_same_v<Tokenizer, JSONTokenizer> ? std::vector{false, true} : std::vector{false};
     for (const auto& [document, tokens] : cases) {
         SCOPED_TRACE(document);
-        const auto whole = read(filler.document + document, std::string::npos);
+        const auto whole = read(filler.document + document, std::string::npos, false);
         EXPECT_EQ(std::get<0>(whole), filler.tokens + tokens);
-        for (std::size_t bytesPerRead = 1; bytesPerRead < 70; ++bytesPerRead)
-            ASSERT_EQ(read(filler.document + document, bytesPerRead), whole) << bytesPerRead << " bytes per read";
+        for (const bool wholeMembers : ways) {
+            EXPECT_EQ(read(filler.document + document, std::string::npos, wholeMembers), whole);
+            for (std::size_t bytesPerRead = 1; bytesPerRead < 70; ++bytesPerRead) {
+                ASSERT_EQ(read(filler.document + document, bytesPerRead, wholeMembers), whole)
+                    << bytesPerRead << " bytes per read" << (wholeMembers ? ", whole members" : "");
+            }
+        }
     }
 }
 
@@ -196,6 +224,8 @@ TEST(JsonTokenizer, PresentsValuesAsElements)
 {
     expectTokens<JSONTokenizer>({
         {R"({"k":1,"b":[true,"x"]})", "<k>'1'</k><b><a>'true'</a><a>'x'</a></b>"},
+        {R"([{"k\u0041" : "v\"x" ,"":-2}, {"m": {"n": 'o'}}])",
+         "<a><kA>'v\"x'</kA><_>'-2'</_></a><a><m><n>'o'</n></m></a>"},
         {"{ 'k' :\r\n null , \"\" : false }\n", "<k>'null'</k><_>'false'</_>"},
         {R"([{},[],{"k":1,},])", "<a><></></a><a><a></a></a><a><k>'1'</k><></></a><a></a>"},
         {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\txy'</a>"},

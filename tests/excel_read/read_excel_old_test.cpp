@@ -135,9 +135,56 @@ TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
         EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + reason)) << c.what;
     }
 
+    // The first sector and the size in the directory entry of the workbook stream.
+    std::string withoutSectors = sound;
+    constexpr std::size_t firstSectorOfEntry = 0x74;
+    withoutSectors.replace(sound.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16)) + firstSectorOfEntry, 8,
+                           "\xFE\xFF\xFF\xFF\0\0\0\0"s);
+    writeFile("book.xls", withoutSectors);
+    EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + damaged)) << "a stream without sectors";
+
     writeXls("book.xls", "book.add_sheet('Data').write(0, 0, 'Ж' * 30000)");
     EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + damaged))
         << "a string over three records";
+}
+
+TEST_F(ReadExcelOld, GivesEachCellItsSharedStringWhenManyCellsShowIt)
+{
+    // Cells of the same shared string take one converted text; those of a string seen once take their own.
+    const QString words[] = {"alpha", "Björk", "王", "alpha ", "ǅ"};
+    QString values = "word,pair,once";
+    for (int row = 0; row < 60; ++row)
+        values +=
+            QString("\n%1,%2,once %3").arg(words[row % 5], words[row * 3 % 5] + words[row % 2], QString::number(row));
+    writeWorkbook("book.xls", {{"Data", values}});
+    EXPECT_EQ(QString::fromStdString(read().csv()), values + "\n");
+}
+
+TEST_F(ReadExcelOld, FollowsAStreamWhoseSectorsAreOutOfOrder)
+{
+    writeWorkbook("book.xls", {{"Data", "name\nBjörk\n0.25"}});
+    const std::string inOrder = read().csv();
+    ASSERT_EQ(inOrder, "name\nBjörk\n0.25\n");
+
+    // Swap the first two sectors of the workbook stream, and their links in the allocation table.
+    std::string file = readFile("book.xls");
+    constexpr std::size_t sectorBytes = 512;
+    const auto offsetOf = [](std::uint32_t sector) { return (std::size_t{sector} + 1) * sectorBytes; };
+    const auto get = [&](std::size_t offset) { return loadUnaligned<std::uint32_t>(file.data() + offset); };
+    const auto put = [&](std::size_t offset, std::uint32_t value) { std::memcpy(file.data() + offset, &value, 4); };
+    const std::size_t fat = offsetOf(get(0x4C));
+    const std::size_t entry = offsetOf(get(0x30)) + 128;
+    ASSERT_EQ(file.substr(entry, 16), std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    const std::uint32_t first = get(entry + 0x74);
+    const std::uint32_t second = get(fat + 4 * first);
+    const std::uint32_t third = get(fat + 4 * second);
+    ASSERT_EQ(second, first + 1);
+    std::swap_ranges(file.begin() + offsetOf(first), file.begin() + offsetOf(second), file.begin() + offsetOf(second));
+    put(entry + 0x74, second);
+    put(fat + 4 * second, first);
+    put(fat + 4 * first, third);
+    writeFile("book.xls", file);
+    EXPECT_EQ(read().csv(), inOrder);
 }
 
 TEST_F(ReadExcelOld, SaysWhyItCannotReadAFile)

@@ -130,6 +130,54 @@ TEST_F(ReadJSON, TakesTheFirstChildOfEachNameInAnyOrder)
     EXPECT_EQ(run({readJSON("fileName='in.json'", {level("r", fields)})}).csv(), expected + "1,,1,,3,0\n");
 }
 
+TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
+{
+    // Fields that each name a child are read straight from the tokens; a field with a longer path makes the run
+    // build a tree of each element. Both must give the same cells and messages.
+    struct Case {
+        std::string document;
+        QString attributes;
+    };
+    std::vector<Case> cases = {
+        {R"({"r": [{"a": 1, "b": " x ", "c": "3"}, {"c": 3, "A": "\u00e9\n", "b": null}, {"b": true}]})", ""},
+        {R"({"r": [{"a": {"a": 1}, "b": [1, 2], "c": {}}, {"a": [], "b": {"x": [1]}, "c": ""}]})", ""},
+        {R"({"r": [{"a": 1, "a": 2, "B": 3, "b": 4, "x": {"a": 5}}, {}, [], 7, {"": 1, "c": -2.5e3}]})", ""},
+        {R"({"r": {"a": 1, "c": 2}, "s": [{"a": 3}]})", "outputSubTags='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": tru}, {"a": 3}]})", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": tru}, {"a": 3}]})", ""},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": "cut)", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, {"a": 2, "b": )", "ignoreErrors='1'"},
+        {R"({"r": [{"a": 1}, )", ""},
+        {R"({"r": "text"})", ""},
+        {R"({"r": []})", ""},
+    };
+    const std::string lines =
+        "{\"a\": 1, \"b\": \"x\"}\r\n\n7\n{\"c\": {\"a\": 2}, \"A\": 3} {\"b\": 4}\n[1, {\"a\": 5}]\n"
+        "{\"a\": 6, \"b\": tru}\n{\"a\": 7}\n{\"a\": 8, \"c\":";
+    for (const QString attributes : {"oneJSONPerRow='1'", "oneJSONPerRow='1' ignoreErrors='1'"})
+        cases.push_back({lines, attributes});
+    // Over 1 MiB, so that members of every kind meet the end of the buffer somewhere.
+    std::string large = R"({"r": [)";
+    for (int i = 0; i < 12000; ++i) {
+        large += R"({"a": )" + std::to_string(i) + R"(, "b" : "t\"é)" + std::string(i % 7, ' ') + R"(" ,"c":[)" +
+                 std::to_string(i % 3) + R"(], "B": tru)" + (i % 5 == 0 ? "e" : "e ") + "},\n";
+    }
+    cases.push_back({large + "{}]}", ""});
+    const QStringList fields = {"a", "b", "again=B", "c"};
+    for (const auto& [document, attributes] : cases) {
+        SCOPED_TRACE(document.substr(0, 100));
+        SCOPED_TRACE(attributes.toStdString());
+        const RunResult direct = read(document, {level("r", fields)}, attributes);
+        RunResult built = read(document, {level("r", fields + QStringList{"tree=a/x"})}, attributes);
+        EXPECT_EQ(built.columns.takeLast(), "tree");
+        for (QStringList& row : built.rows)
+            row.removeLast();
+        EXPECT_EQ(direct.csv(), built.csv());
+        EXPECT_EQ(direct.log, built.log);
+        EXPECT_EQ(direct.exitCode, built.exitCode);
+    }
+}
+
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
 {
     const QString levels = level("", {"a", "b"});
