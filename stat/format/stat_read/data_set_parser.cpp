@@ -46,7 +46,8 @@ const bool hasPrefetchForWriting = [] {
 #endif
 
 /// Asks for the cache line at `address` with the right to write it. The thread that takes the rows read the batch's
-/// lines last, and a write that has to wait for one also holds up the library's reads of what it has just written.
+/// lines last, and a write that has to wait for one also holds up the measuring of the text that the library has just
+/// stored.
 [[gnu::always_inline]] inline void prefetchForWriting(const Byte* address)
 {
 #ifdef __x86_64__
