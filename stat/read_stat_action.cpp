@@ -85,17 +85,16 @@ void ActionReadStat::endRun()
 
 RowResult ActionReadStat::nextRow()
 {
-    while (!file_ || file_->pendingCells.empty()) {
+    while (!file_ || file_->pendingValues.empty()) {
         if (failed(fetchRows()))
             return RowResult::Finished;
     }
     if (!isRunning())
         return RowResult::Finished;
-    Cell* cells = outputRow().getAllColForWrite();
-    std::copy_n(file_->pendingCells.begin(), file_->columnCount, cells);
     file_->rowArena.reset();
-    file_->thread->convertTexts(cells, file_->rowArena);
-    file_->pendingCells = file_->pendingCells.subspan(file_->columnCount);
+    const Byte* values = file_->pendingValues.data();
+    const Byte* next = file_->thread->takeRow(values, outputRow().getAllColForWrite(), file_->rowArena);
+    file_->pendingValues = file_->pendingValues.subspan(static_cast<std::size_t>(next - values));
     ++file_->rowsPublished;
     return publishRow();
 }
@@ -110,8 +109,8 @@ Status ActionReadStat::fetchRows()
 
     if (const std::int64_t rows = file_->thread->rowCount().value_or(0); rows > 0)
         reportFileProgress(static_cast<float>(file_->rowsPublished) / static_cast<float>(rows));
-    file_->pendingCells = file_->thread->nextRows();
-    if (!file_->pendingCells.empty())
+    file_->pendingValues = file_->thread->nextRows();
+    if (!file_->pendingValues.empty())
         return Status::Ok;
 
     const Status result = checkParseResult();
@@ -142,8 +141,8 @@ Status ActionReadStat::startFile()
     const stat_read::ParseOptions options{fileFormat, extractLabels, encoding};
     ActionReadStatThread& thread = file_->thread.emplace(*this, currentFileName(), options, ring_);
 
-    file_->pendingCells = thread.nextRows();
-    if (file_->pendingCells.empty() && failed(checkParseResult()))
+    file_->pendingValues = thread.nextRows();
+    if (file_->pendingValues.empty() && failed(checkParseResult()))
         return Status::Failed;
     if (failed(adoptColumns(thread.variables())))
         return Status::Failed;

@@ -30,8 +30,8 @@ private:
         std::optional<ActionReadStatThread> thread;
         OwnedCell pathCell;
         std::size_t columnCount = 0;
-        std::span<const Cell> pendingCells; ///< of the rows taken from the ring and not yet published
-        RowBuffer rowArena;                 ///< the texts of the row published last
+        std::span<const Byte> pendingValues; ///< of the rows taken from the ring and not yet published
+        RowBuffer rowArena;                  ///< the texts of the row published last
         std::int64_t rowsPublished = 0;
     };
 

@@ -16,16 +16,10 @@ ActionReadStatThread::~ActionReadStatThread()
     join();
 }
 
-std::span<const Cell> ActionReadStatThread::nextRows()
+std::span<const Byte> ActionReadStatThread::nextRows()
 {
     const stat_read::RowBatch* batch = ring_.nextFilled();
-    return batch ? batch->cells() : std::span<const Cell>();
-}
-
-void ActionReadStatThread::convertTexts(Cell* cells, RowBuffer& arena)
-{
-    for (const std::size_t column : parser_.storedTextColumns())
-        cells[column] = parser_.textCellOf(cells[column], arena);
+    return batch ? batch->values() : std::span<const Byte>();
 }
 
 readstat_error_t ActionReadStatThread::wait()

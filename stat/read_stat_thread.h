@@ -15,8 +15,9 @@ public:
                          stat_read::RowRing& ring);
     ~ActionReadStatThread() override;
 
-    /// Waits for further rows, and answers their cells, which last until the next call. Empty when no more will come.
-    std::span<const Cell> nextRows();
+    /// Waits for further rows, and answers their values for takeRow, which last until the next call. Empty when no
+    /// more will come.
+    std::span<const Byte> nextRows();
     /// After the last rows: waits for the thread and answers the parse's result, or throws what the parse threw.
     readstat_error_t wait();
 
@@ -24,8 +25,12 @@ public:
     const std::vector<stat_read::Variable>& variables() const { return parser_.variables(); }
     std::optional<std::int64_t> rowCount() const { return parser_.rowCount(); }
 
-    /// Turns the stored texts of a row taken from nextRows into string cells in `arena`.
-    void convertTexts(Cell* cells, RowBuffer& arena);
+    /// The cells of the row whose values start at `values`, within what nextRows answered, into `cells`; its texts
+    /// in `arena`. Answers where the next row starts.
+    const Byte* takeRow(const Byte* values, Cell* cells, RowBuffer& arena)
+    {
+        return parser_.takeRow(values, cells, arena);
+    }
     /// After wait: warns of invalid bytes in the values.
     void reportInvalidValues() { parser_.reportInvalidValues(); }
 

@@ -151,6 +151,15 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+TEST_F(ReadStat, InvalidBytesInATextAreDroppedWithAWarning)
+{
+    makeDataSet("bad.sav", "id,name,grade\n1,An\xffn,1\n2,  Bob,2\n");
+    const RunResult result = read("bad.sav");
+    EXPECT_THAT(result, WarnedWith("ReadStat Warning: Invalid character found in file '" +
+                                   path("bad.sav").toStdString() + "'"));
+    EXPECT_EQ(result.csv(), "id,name,grade\n1,Ann,1\n2,Bob,2\n");
+}
+
 TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
 {
     makeDataSet("t.sas7bdat", "id,name,grade\n1,Z\xC3\xBCrich,1\n");
@@ -192,7 +201,11 @@ TEST_F(ReadStat, RowWiderThanTheRingIsRead)
     const RunResult result = read("wide.dta", "bufferSize='2'");
     EXPECT_THAT(result, Read());
     ASSERT_EQ(result.rows.size(), 2);
-    EXPECT_TRUE(result.rows[1][columns - 1] == QString(width, QChar('a' + columns - 1)));
+    for (const QStringList& row : result.rows) {
+        ASSERT_EQ(row.size(), columns);
+        for (int column = 0; column < columns; ++column)
+            EXPECT_TRUE(row[column] == QString(width, QChar('a' + column))) << column;
+    }
 }
 
 /// Many rows, so that the reader thread is well ahead of the engine, or waits for it, when the run stops.

@@ -3,9 +3,14 @@
 #include "common/text/string_cell.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#ifdef __x86_64__
+#include <cpuid.h>
+#endif
 
 namespace stat_read {
 namespace {
@@ -17,7 +22,41 @@ constexpr char sasUtf8Code = 20;
 constexpr int firstUnicodeStataVersion = 118;
 
 /// SAS's .A to .Z and ._: not a number, but unlike the plain missing value.
-constexpr Byte sasTaggedMissingCell[] = {0, 0, 0, 0, 0, 0, 0xF8, 0xFF};
+constexpr std::uint64_t sasTaggedMissingBits = 0xFFF8'0000'0000'0000;
+
+// The values of a row in a batch, column after column. A number takes the eight bytes of its cell. A text takes its
+// length (or missingTextLength) and its bytes as they are stored. A number to be labelled takes a byte, 0 for the
+// missing value, and the eight bytes of the number.
+constexpr std::size_t numberBytes = sizeof(double);
+using TextLength = std::uint32_t;
+constexpr TextLength missingTextLength = 0xFFFFFFFF;
+constexpr std::size_t labelledBytes = 1 + numberBytes;
+
+/// How far ahead of its writes a batch's memory is asked for: a few rows.
+constexpr std::size_t prefetchBytes = 512;
+
+#ifdef __x86_64__
+const bool hasPrefetchForWriting = [] {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    return __get_cpuid(0x8000'0001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PRFCHW) != 0;
+}();
+#endif
+
+/// Asks for the cache line at `address` with the right to write it. The thread that takes the rows read the batch's
+/// lines last, and a write that has to wait for one also holds up the measuring of the text that the library has just
+/// stored.
+[[gnu::always_inline]] inline void prefetchForWriting(const Byte* address)
+{
+#ifdef __x86_64__
+    if (hasPrefetchForWriting)
+        asm volatile("prefetchw (%0)" : : "r"(address));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
 
 const char* orEmpty(const char* text)
 {
@@ -164,9 +203,7 @@ void DataSetParser::setHandlers(readstat_parser_t& parser, Pass pass) const
     readstat_set_variable_handler(&parser, [](int, readstat_variable_t* variable, const char* set, void* self) {
         return guarded<&DataSetParser::onVariable>(self, variable, set);
     });
-    readstat_set_value_handler(&parser, [](int, readstat_variable_t* variable, readstat_value_t value, void* self) {
-        return guarded<&DataSetParser::onValue>(self, variable, value);
-    });
+    readstat_set_value_handler(&parser, &DataSetParser::onValue);
     readstat_set_error_handler(
         &parser, [](const char* message, void* self) { guarded<&DataSetParser::onLibraryMessage>(self, message); });
 }
@@ -235,8 +272,10 @@ readstat_error_t DataSetParser::fixColumns()
         const LabelMap* labels = stored.labelSet.empty() ? nullptr : &labels_.cellsOf(stored.labelSet, *text_);
         const CellKind kind = labels ? CellKind::Label : stored.isText ? CellKind::Text : CellKind::Float;
         columns_.push_back({kind, labels});
-        if (kind == CellKind::Text)
-            storedTextColumns_.push_back(variables_.size());
+        ++width_;
+        rowBytes_ += kind == CellKind::Float  ? numberBytes
+                     : kind == CellKind::Text ? sizeof(TextLength)
+                                              : labelledBytes;
         variables_.push_back({.name = text_->toQString(stored.name),
                               .label = text_->toQString(stored.label),
                               .type = stored.isText || labels ? MetaType::Text : MetaType::Float});
@@ -246,85 +285,205 @@ readstat_error_t DataSetParser::fixColumns()
     return READSTAT_OK;
 }
 
-/// Runs for every value, so it is built into the callback that the library calls.
-[[gnu::always_inline]] inline readstat_error_t DataSetParser::onValue(const readstat_variable_t* variable,
-                                                                      readstat_value_t value)
+/// The bits of a number's cell.
+[[gnu::always_inline]] inline std::uint64_t DataSetParser::numberBitsOf(const readstat_value_t& value) const
 {
-    if (!batch_) [[unlikely]] {
-        if (const readstat_error_t result = startBatch(); result != READSTAT_OK)
-            return result;
-    }
-    const std::size_t column = nextColumn_;
-    const std::size_t width = columns_.size();
-    if (!variable || static_cast<std::size_t>(variable->index) != column || column >= width) [[unlikely]]
-        return READSTAT_ERROR_COLUMN_COUNT_MISMATCH;
+    // What SAS and SPSS files hold, and most Stata files.
+    if (value.type == READSTAT_TYPE_DOUBLE && !value.is_system_missing && !value.is_tagged_missing) [[likely]]
+        return std::bit_cast<std::uint64_t>(value.v.double_value);
+    if (const std::optional<double> number = numberOf(value))
+        return std::bit_cast<std::uint64_t>(*number);
+    return value.is_tagged_missing && options_.format == FileFormat::Sas ? sasTaggedMissingBits : missingFloatBits;
+}
 
-    if (column == 0)
-        row_ = batch_->addRow(width);
-    const Column& target = columns_[column];
-    switch (target.kind) {
-    case CellKind::Float:
-        row_[column] = floatCell(value);
-        break;
-    case CellKind::Text:
-        row_[column] = textCell(value);
-        break;
-    case CellKind::Label:
-        row_[column] = labelCell(*target.labels, value);
-        break;
+[[gnu::always_inline]] inline void DataSetParser::writeNumber(const readstat_value_t& value) noexcept
+{
+    Byte* const at = next_;
+    next_ = at + numberBytes;
+    storeUnaligned(at, numberBitsOf(value));
+}
+
+/// The bytes as they are stored, after their length. False when there was no memory for them.
+[[gnu::always_inline]] inline bool DataSetParser::writeText(const readstat_value_t& value) noexcept
+{
+    if (value.type != READSTAT_TYPE_STRING || value.is_system_missing || !value.v.string_value) [[unlikely]] {
+        storeUnaligned(next_, missingTextLength);
+        next_ += sizeof missingTextLength;
+        return true;
     }
-    if (++nextColumn_ == width)
-        endRow();
+    const char* const text = value.v.string_value;
+    prefetchForWriting(static_cast<std::size_t>(limit_ - next_) > prefetchBytes ? next_ + prefetchBytes : limit_);
+    const auto length = static_cast<TextLength>(std::min<std::size_t>(std::strlen(text), maxCellUnits));
+    if (static_cast<std::size_t>(limit_ - next_) < length + rowBytes_ && !makeRoom(length + rowBytes_)) [[unlikely]]
+        return false;
+    Byte* const at = next_;
+    next_ = at + sizeof length + length;
+    storeUnaligned(at, length);
+    std::memcpy(at + sizeof length, text, length);
+    return true;
+}
+
+bool DataSetParser::makeRoom(std::size_t bytes) noexcept
+{
+    try {
+        next_ = batch_->makeRoom(next_, bytes);
+        limit_ = batch_->end();
+        return true;
+    } catch (...) {
+        exception_ = std::current_exception();
+        return false;
+    }
+}
+
+void DataSetParser::writeLabelled(const readstat_value_t& value)
+{
+    const std::optional<double> number = numberOf(value);
+    *next_ = number ? 1 : 0;
+    storeUnaligned(next_ + 1, number.value_or(0));
+    next_ += labelledBytes;
+}
+
+/// After the value of `column`: on to the next one, or the end of the row, which hands over a full batch.
+[[gnu::always_inline]] inline int DataSetParser::endValue(std::size_t column) noexcept
+{
+    if (column + 1 != width_) {
+        nextColumn_ = column + 1;
+        return READSTAT_HANDLER_OK;
+    }
+    return endRow() ? handOver(*this) : READSTAT_HANDLER_OK;
+}
+
+/// Answers whether the batch is now full.
+[[gnu::always_inline]] inline bool DataSetParser::endRow() noexcept
+{
+    nextColumn_ = 0;
+    batch_->addRow(next_);
+    return batch_->isFull();
+}
+
+int DataSetParser::handOver(DataSetParser& self) noexcept
+{
+    return guarded<&DataSetParser::submitBatch>(&self);
+}
+
+readstat_error_t DataSetParser::submitBatch()
+{
+    submitWholeRows();
     return READSTAT_OK;
 }
 
-[[gnu::always_inline]] inline Cell DataSetParser::floatCell(const readstat_value_t& value)
+/// Whether a row can start at next_ without further steps.
+[[gnu::always_inline]] inline bool DataSetParser::hasRoomForRow() const noexcept
 {
-    const std::optional<double> number = numberOf(value);
-    if (!number)
-        return value.is_tagged_missing && options_.format == FileFormat::Sas ? sasTaggedMissingCell : missingFloatCell;
-    batch_->bytes += sizeof *number;
-    return makeFloatCell(batch_->arena, *number);
+    return batch_ && width_ != 0 && static_cast<std::size_t>(limit_ - next_) >= rowBytes_;
+}
+
+/// The library's value handler, called for every value. It writes a number itself, and leaves everything else to
+/// functions of their own, so that it needs no frame on the stack.
+int DataSetParser::onValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) noexcept
+{
+    auto& self = *static_cast<DataSetParser*>(context);
+    const std::size_t column = self.nextColumn_;
+    // Past a row's first value, the batch has room for the rest of the row but its texts' bytes, and the column is
+    // within the row.
+    if (variable && static_cast<std::size_t>(variable->index) == column && (column != 0 || self.hasRoomForRow()))
+        [[likely]] {
+        switch (self.columns_[column].kind) {
+        case CellKind::Float:
+            self.writeNumber(value);
+            return self.endValue(column);
+        case CellKind::Text:
+            return onText(self, value);
+        case CellKind::Label:
+            break;
+        }
+    }
+    return onOtherValue(context, variable, value);
+}
+
+int DataSetParser::onText(DataSetParser& self, readstat_value_t value) noexcept
+{
+    return self.writeText(value) ? self.endValue(self.nextColumn_) : READSTAT_HANDLER_ABORT;
+}
+
+int DataSetParser::onOtherValue(void* context, readstat_variable_t* variable, readstat_value_t value) noexcept
+{
+    return guarded<&DataSetParser::onAnyValue>(context, variable, value);
+}
+
+/// Any value, the first of a row among them.
+readstat_error_t DataSetParser::onAnyValue(const readstat_variable_t* variable, readstat_value_t value)
+{
+    const std::size_t column = nextColumn_;
+    if (!batch_) {
+        if (const readstat_error_t result = startBatch(); result != READSTAT_OK)
+            return result;
+    }
+    const std::size_t width = columns_.size();
+    if (!variable || static_cast<std::size_t>(variable->index) != column || column >= width)
+        return READSTAT_ERROR_COLUMN_COUNT_MISMATCH;
+
+    if (column == 0) {
+        next_ = batch_->makeRoom(batch_->rowStart(), rowBytes_);
+        limit_ = batch_->end();
+    }
+    switch (columns_[column].kind) {
+    case CellKind::Float:
+        writeNumber(value);
+        break;
+    case CellKind::Text:
+        if (!writeText(value))
+            return READSTAT_ERROR_MALLOC;
+        break;
+    case CellKind::Label:
+        writeLabelled(value);
+        break;
+    }
+    if (++nextColumn_ == width && endRow())
+        submitWholeRows();
+    return READSTAT_OK;
+}
+
+const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& arena)
+{
+    for (const Column& column : columns_) {
+        switch (column.kind) {
+        case CellKind::Float:
+            *cells++ = values;
+            values += numberBytes;
+            break;
+        case CellKind::Text: {
+            const auto length = loadUnaligned<TextLength>(values);
+            values += sizeof length;
+            if (length == missingTextLength) {
+                *cells++ = missingTextCell;
+                break;
+            }
+            *cells++ = valueText_->toCell({reinterpret_cast<const char*>(values), length}, arena);
+            values += length;
+            break;
+        }
+        case CellKind::Label:
+            *cells++ =
+                *values != 0 ? labelCell(*column.labels, loadUnaligned<double>(values + 1), arena) : missingTextCell;
+            values += labelledBytes;
+            break;
+        }
+    }
+    return values;
 }
 
 /// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.
-Cell DataSetParser::labelCell(const LabelMap& labels, const readstat_value_t& value)
+Cell DataSetParser::labelCell(const LabelMap& labels, double number, RowBuffer& arena)
 {
-    const std::optional<double> number = numberOf(value);
-    if (!number)
-        return missingTextCell;
-    if (const auto label = labels.find(*number); label != labels.end())
+    if (const auto label = labels.find(number); label != labels.end())
         return label->second;
     constexpr int significantDigits = 6;
     std::array<char, 32> text{};
     const char* end =
-        std::to_chars(text.data(), text.data() + text.size(), *number, std::chars_format::general, significantDigits)
+        std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::general, significantDigits)
             .ptr;
-    const std::string_view digits(text.data(), end);
-    batch_->bytes += memConsumptionInByte(digits.size());
-    return cellFromLatin1(batch_->arena, digits);
-}
-
-/// The bytes as they are stored, after their length.
-[[gnu::always_inline]] inline Cell DataSetParser::textCell(const readstat_value_t& value)
-{
-    if (value.type != READSTAT_TYPE_STRING || value.is_system_missing || !value.v.string_value)
-        return missingTextCell;
-    const std::string_view bytes = value.v.string_value;
-    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), maxCellUnits));
-    Byte* stored = batch_->arena.alloc(sizeof length + length);
-    storeUnaligned(stored, length);
-    std::memcpy(stored + sizeof length, bytes.data(), length);
-    batch_->bytes += sizeof length + length;
-    return stored;
-}
-
-Cell DataSetParser::textCellOf(Cell stored, RowBuffer& arena)
-{
-    if (stored == missingTextCell)
-        return stored;
-    const auto length = loadUnaligned<std::uint32_t>(stored);
-    return valueText_->toCell({reinterpret_cast<const char*>(stored) + sizeof length, length}, arena);
+    return cellFromLatin1(arena, std::string_view(text.data(), end));
 }
 
 void DataSetParser::reportInvalidValues()
@@ -341,25 +500,16 @@ readstat_error_t DataSetParser::startBatch()
     return batch_ ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
 }
 
-void DataSetParser::endRow()
-{
-    nextColumn_ = 0;
-    batch_->bytes += columns_.size() * sizeof(Cell);
-    if (batch_->isFull())
-        submitWholeRows();
-}
-
 void DataSetParser::submitWholeRows()
 {
     if (!batch_)
         return;
     reportInvalidText();
-    // A row cut short by an error has its place in the batch, but no cells beyond nextColumn_.
-    if (nextColumn_ != 0)
-        batch_->dropRow(columns_.size());
-    if (!batch_->cells().empty())
+    // A row cut short by an error is not among the batch's values.
+    if (!batch_->values().empty())
         ring_.submit();
     batch_ = nullptr;
+    next_ = limit_ = nullptr;
 }
 
 void DataSetParser::reportInvalidText()

@@ -9,6 +9,9 @@
 
 namespace stat_read {
 
+/// What two threads should not write within, lest each write take the line from the other.
+constexpr std::size_t cacheLineBytes = 64;
+
 struct ParseOptions {
     FileFormat format = FileFormat::Sas;
     bool extractLabels = false;
@@ -41,18 +44,17 @@ class DataSetParser {
 public:
     DataSetParser(ParseOptions options, RowRing& ring, ParseListener& listener);
 
-    /// Only whole rows reach the ring, also when the parse fails. Their label cells belong to this object.
+    /// Only whole rows reach the ring, also when the parse fails.
     readstat_error_t parse(std::unique_ptr<MyReadFile> file);
 
     // These no longer change once the first row is in the ring.
     const std::vector<Variable>& variables() const { return variables_; }
     std::optional<std::int64_t> rowCount() const { return rowCount_; }
-    /// The text columns whose cells in the ring hold the stored bytes, which textCellOf turns into string cells. The
-    /// parse is thus spread over both threads.
-    const std::vector<std::size_t>& storedTextColumns() const { return storedTextColumns_; }
 
-    /// For the thread that takes the rows: the string cell of a ring cell of a stored-text column, in `arena`.
-    Cell textCellOf(Cell stored, RowBuffer& arena);
+    /// For the thread that takes the rows: the cells of the row whose values start at `values` in a batch of the ring,
+    /// into `cells`. The parse is thus spread over both threads: texts are converted and labels looked up here, in
+    /// `arena`; numbers stay in the batch, and label cells belong to this object. Answers where the next row starts.
+    const Byte* takeRow(const Byte* values, Cell* cells, RowBuffer& arena);
     /// For the thread that takes the rows, once the parse is over: tells of invalid bytes in the values, unless the
     /// names and labels have already been told of.
     void reportInvalidValues();
@@ -77,19 +79,31 @@ private:
     readstat_error_t onInfo(readstat_metadata_t* metadata);
     readstat_error_t onVariable(const readstat_variable_t* variable, const char* labelSet);
     readstat_error_t onValueLabel(const char* labelSet, readstat_value_t value, const char* label);
-    readstat_error_t onValue(const readstat_variable_t* variable, readstat_value_t value);
+    // The value handler and its ways, each a function of its own so that the common ones stay lean.
+    static int onValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) noexcept;
+    [[gnu::noinline]] static int onText(DataSetParser& self, readstat_value_t value) noexcept;
+    [[gnu::noinline]] static int onOtherValue(void* context, readstat_variable_t* variable,
+                                              readstat_value_t value) noexcept;
+    readstat_error_t onAnyValue(const readstat_variable_t* variable, readstat_value_t value);
     readstat_error_t onLibraryMessage(const char* message);
 
     QString encodingOf(readstat_metadata_t* metadata) const;
     readstat_error_t fixColumns();
     readstat_error_t startBatch();
-    void endRow();
+    bool hasRoomForRow() const noexcept;
+    int endValue(std::size_t column) noexcept;
+    bool endRow() noexcept;
+    [[gnu::noinline]] static int handOver(DataSetParser& self) noexcept;
+    readstat_error_t submitBatch();
     void submitWholeRows();
     void reportInvalidText();
 
-    Cell labelCell(const LabelMap& labels, const readstat_value_t& value);
-    Cell floatCell(const readstat_value_t& value);
-    Cell textCell(const readstat_value_t& value);
+    std::uint64_t numberBitsOf(const readstat_value_t& value) const;
+    void writeNumber(const readstat_value_t& value) noexcept;
+    bool writeText(const readstat_value_t& value) noexcept;
+    [[gnu::noinline]] bool makeRoom(std::size_t bytes) noexcept;
+    void writeLabelled(const readstat_value_t& value);
+    static Cell labelCell(const LabelMap& labels, double number, RowBuffer& arena);
 
     ParseOptions options_;
     RowRing& ring_;
@@ -117,11 +131,17 @@ private:
         const LabelMap* labels = nullptr; ///< of a Label column
     };
     std::vector<Column> columns_;
-    std::vector<std::size_t> storedTextColumns_;
 
+    // The value handler's own, on cache lines of their own: written for every value, they must not share a line with
+    // what the thread that takes the rows writes for every row, next to this object.
+    alignas(cacheLineBytes) std::size_t width_ = 0; ///< of columns_
+    std::size_t rowBytes_ = 0; ///< what a row's values take in a batch, but for the bytes of its texts
     RowBatch* batch_ = nullptr;
     std::size_t nextColumn_ = 0;
-    Cell* row_ = nullptr; ///< the cells of the current row in the batch, from the row's first value on
+    // Where the next value goes in the batch, and the end of the room there: a row's start makes room for rowBytes_,
+    // and each text for its bytes and rowBytes_ more.
+    Byte* next_ = nullptr;
+    Byte* limit_ = nullptr;
 };
 
 } // namespace stat_read

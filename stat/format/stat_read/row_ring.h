@@ -10,39 +10,43 @@
 
 namespace stat_read {
 
-/// Some whole rows and the memory of their cells. It grows to hold a row of any width.
+/// Some whole rows, as the bytes of their values one after the other, which the producer writes and the consumer turns
+/// into cells. It grows to hold a row of any size.
 class RowBatch {
 public:
     /// The size at which a batch is handed over: large enough to make locking rare, small enough to stay in cache.
     static constexpr std::size_t nominalBytes = 256 << 10;
 
-    RowBuffer arena;
-    std::size_t bytes = 0; ///< what the cells and their addresses take
+    bool isFull() const { return used_ >= nominalBytes; }
+    /// The values of the whole rows.
+    std::span<const Byte> values() const { return {storage_.data(), used_}; }
 
-    bool isFull() const { return bytes >= nominalBytes; }
-    /// The cells of the rows, row after row.
-    std::span<const Cell> cells() const { return {slots_.data(), used_}; }
-
-    /// Room for the cells of one more row. The slots are kept from batch to batch, so that adding a row costs nothing
-    /// once the first batches have been filled.
-    Cell* addRow(std::size_t width)
+    /// For the producer, who writes the row in progress right after the whole rows: where that row starts.
+    Byte* rowStart() { return storage_.data() + used_; }
+    /// For the producer: makes room for `bytes` from `next` on, a place in the row in progress, and answers where that
+    /// place is now. The row keeps what has been written of it, and the room ends at end(). The storage is kept from
+    /// batch to batch, so that this costs nothing once the first batches have been filled.
+    Byte* makeRoom(Byte* next, std::size_t bytes)
     {
-        if (slots_.size() - used_ < width) [[unlikely]]
-            slots_.resize(std::max(used_ + width, 2 * slots_.size()));
-        Cell* row = slots_.data() + used_;
-        used_ += width;
-        return row;
+        const auto offset = static_cast<std::size_t>(next - storage_.data());
+        if (storage_.size() - offset < bytes) [[unlikely]]
+            grow(offset + bytes);
+        return storage_.data() + offset;
     }
-    /// Takes back the latest `width` cells.
-    void dropRow(std::size_t width) { used_ -= width; }
-    void clear()
-    {
-        arena.reset();
-        bytes = used_ = 0;
-    }
+    Byte* end() { return storage_.data() + storage_.size(); }
+    /// For the producer: the row in progress is whole, and ends before `rowEnd`.
+    void addRow(const Byte* rowEnd) { used_ = static_cast<std::size_t>(rowEnd - storage_.data()); }
+    void clear() { used_ = 0; }
 
 private:
-    std::vector<Cell> slots_;
+    void grow(std::size_t bytes)
+    {
+        // A little more than the nominal size at once, so that the row that fills a batch seldom needs another step.
+        constexpr std::size_t firstSize = nominalBytes + nominalBytes / 8;
+        storage_.resize(std::max({bytes, 2 * storage_.size(), firstSize}));
+    }
+
+    std::vector<Byte> storage_;
     std::size_t used_ = 0;
 };
 

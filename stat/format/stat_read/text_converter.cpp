@@ -1,7 +1,5 @@
 #include "stat/format/stat_read/text_converter.h"
 
-#include "common/text/string_cell.h"
-
 namespace stat_read {
 
 QString TextConverter::toQString(std::string_view bytes)
@@ -11,7 +9,7 @@ QString TextConverter::toQString(std::string_view bytes)
     return text;
 }
 
-Cell TextConverter::toCell(std::string_view bytes, RowBuffer& arena)
+Cell TextConverter::paddedOrOtherCell(std::string_view bytes, RowBuffer& arena)
 {
     while (!bytes.empty() && isPadding(static_cast<Byte>(bytes.front())))
         bytes.remove_prefix(1);

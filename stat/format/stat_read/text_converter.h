@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/text/string_cell.h"
 #include "common/text/text_decoder.h"
 
 #include <varnoque/cell.h>
@@ -18,11 +19,25 @@ public:
     /// A name or a label, without padding at its end.
     QString toQString(std::string_view bytes);
     /// A value, without padding at either end.
-    Cell toCell(std::string_view bytes, RowBuffer& arena);
+    Cell toCell(std::string_view bytes, RowBuffer& arena)
+    {
+        // Most values: well-formed UTF-8 without padding. makeStringCell's steps, written out so that they stay in
+        // the caller's loop.
+        if (decoder_.isUtf8() && !bytes.empty() && !isPadding(static_cast<Byte>(bytes.front())) &&
+            !isPadding(static_cast<Byte>(bytes.back()))) [[likely]] {
+            Byte* const text = arena.alloc(maxPrefixBytes + bytes.size() * sizeof(char16_t)) + maxPrefixBytes;
+            const Utf8Conversion conversion = utf8ToUtf16(bytes, text);
+            arena.shrinkLast(text + conversion.unitsWritten * sizeof(char16_t));
+            if (!conversion.hadInvalid) [[likely]]
+                return prefixInPlace(text, conversion.unitsWritten);
+        }
+        return paddedOrOtherCell(bytes, arena);
+    }
 
     bool hasDroppedBytes() const { return droppedBytes_; }
 
 private:
+    Cell paddedOrOtherCell(std::string_view bytes, RowBuffer& arena);
     std::size_t convert(std::string_view bytes, Byte* destination);
     bool isPadding(char16_t unit) const { return unit == ' ' || (unit == '\t' && padding_ == Padding::BlanksAndTabs); }
 
