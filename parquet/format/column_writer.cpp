@@ -81,10 +81,82 @@ ParquetColumnWriter::ParquetColumnWriter(SchemaElement element, PageWorkspace& w
 {
 }
 
+PageCompressor::~PageCompressor()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void PageCompressor::give(Bytes page, Byte* output)
+{
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_[given_++ % capacity] = {.page = page, .output = output};
+    }
+    changed_.notify_all();
+}
+
+std::size_t PageCompressor::takeOldest()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_ > taken_; });
+    Job& job = jobs_[taken_++ % capacity];
+    if (job.failure)
+        std::rethrow_exception(std::exchange(job.failure, nullptr));
+    return job.size;
+}
+
+void PageCompressor::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return done_ < given_ || stopping_; });
+        if (stopping_)
+            return;
+        Job& job = jobs_[done_ % capacity];
+        lock.unlock();
+        try {
+            snappy::RawCompress(charsOf(job.page).data(), job.page.size(), reinterpret_cast<char*>(job.output),
+                                &job.size);
+        } catch (...) {
+            job.failure = std::current_exception();
+        }
+        lock.lock();
+        ++done_;
+        changed_.notify_all();
+    }
+}
+
+void PageWorkspace::settleOldest()
+{
+    Slot& slot = slots_[first_];
+    const std::size_t size = compressor_.takeOldest();
+    first_ = (first_ + 1) % PageCompressor::capacity;
+    --count_;
+    slot.column->queuePage({slot.compressed.data(), size}, slot.uncompressed.size(), slot.values);
+}
+
+bool PageWorkspace::mayExceed(std::uint64_t bytes) const
+{
+    std::uint64_t atMost = pendingCompressed;
+    for (std::size_t i = 0; i < count_; ++i)
+        atMost += snappy::MaxCompressedLength(slots_[(first_ + i) % PageCompressor::capacity].uncompressed.size());
+    return atMost > bytes;
+}
+
 std::optional<ColumnChunk> ParquetColumnWriter::flushColumnChunk(MyWriteFile& file, std::int64_t offset)
 {
     if (pageValues_ > 0)
         finishPage(values_.size());
+    workspace_.settle();
     for (ByteBuffer& page : queuedPages_) {
         if (failed(file.write(page.data(), page.size())))
             return std::nullopt;
@@ -97,18 +169,16 @@ std::optional<ColumnChunk> ParquetColumnWriter::flushColumnChunk(MyWriteFile& fi
 
 void ParquetColumnWriter::finishPage(std::size_t valueBytes)
 {
-    const Bytes page = assemblePage(valueBytes);
-    queuePage(compress(page), page.size());
+    workspace_.compress(*this, pageValues_, [&](ByteBuffer& page) { return assemblePage(valueBytes, page); });
 
     levels_.reset();
     values_.dropFront(valueBytes);
     pageValues_ = 0;
 }
 
-Bytes ParquetColumnWriter::assemblePage(std::size_t valueBytes)
+Bytes ParquetColumnWriter::assemblePage(std::size_t valueBytes, ByteBuffer& page)
 {
     const Bytes levels = levels_.flush();
-    ByteBuffer& page = workspace_.uncompressed;
     page.clear();
     storeUnaligned(page.extend(sizeof(Length)), static_cast<Length>(levels.size()));
     page.append(levels);
@@ -116,22 +186,12 @@ Bytes ParquetColumnWriter::assemblePage(std::size_t valueBytes)
     return page.bytes();
 }
 
-Bytes ParquetColumnWriter::compress(Bytes page)
-{
-    ByteBuffer& compressed = workspace_.compressed;
-    compressed.clear();
-    Byte* room = compressed.extend(snappy::MaxCompressedLength(page.size()));
-    std::size_t size = 0;
-    snappy::RawCompress(charsOf(page).data(), page.size(), reinterpret_cast<char*>(room), &size);
-    return {room, size};
-}
-
-void ParquetColumnWriter::queuePage(Bytes compressed, std::size_t uncompressedSize)
+void ParquetColumnWriter::queuePage(Bytes compressed, std::size_t uncompressedSize, std::size_t values)
 {
     const PageHeader header{.type = PageType::DataPage,
                             .uncompressed_page_size = static_cast<std::int32_t>(uncompressedSize),
                             .compressed_page_size = static_cast<std::int32_t>(compressed.size()),
-                            .data_page_header = DataPageHeader{.num_values = static_cast<std::int32_t>(pageValues_),
+                            .data_page_header = DataPageHeader{.num_values = static_cast<std::int32_t>(values),
                                                                .encoding = Encoding::Plain,
                                                                .definition_level_encoding = Encoding::Rle,
                                                                .repetition_level_encoding = Encoding::BitPacked}};

@@ -42,6 +42,10 @@ Status ParquetWriter::appendRow(const Cell* cells)
     }
     ++metaData_.num_rows;
     ++rowsInGroup_;
+    // The page being compressed is waited for only where it may make the row group full.
+    if (!workspace_.mayExceed(rowGroupThreshold_))
+        return Status::Ok;
+    workspace_.settle();
     return workspace_.pendingCompressed > rowGroupThreshold_ ? flushRowGroup() : Status::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include <varnoque/simulation.h>
 
 #include <random>
+#include <sstream>
 
 using testing::StartsWith;
 
@@ -101,6 +102,20 @@ TEST_F(WriteParquet, TextMustFitAPage)
     ASSERT_THAT(run({table(longest + "\nafter\n"), writer("pageSize='1'")}), Succeeded());
     EXPECT_EQ(contentOf("out.parquet"), longest + "\nafter\n");
     EXPECT_THAT(run({table(longest + "x\n"), writer("pageSize='1'")}), FailedWith("'text' is longer than a page"));
+}
+
+TEST_F(WriteParquet, ThreadThatCompressesPagesKeepsThemInOrder)
+{
+    // Pages are compressed beside the rows: with pages of 1 KB and a row group as small as can be, several are in
+    // flight at each flush, from both columns.
+    std::istringstream texts(noise(3000));
+    std::string csv;
+    int row = 0;
+    for (std::string line; std::getline(texts, line); ++row)
+        csv += line + (row == 0 ? ",n" : row % 7 == 0 ? "," : "," + std::to_string(row)) + "\n";
+    const RunResult written = run({table(csv, "UK"), writer("pageSize='1' rowGroupSize='0'")});
+    ASSERT_THAT(written, Succeeded());
+    EXPECT_EQ(contentOf("out.parquet"), written.csv());
 }
 
 TEST_F(WriteParquet, SplitBySizeNumbersTheFiles)
