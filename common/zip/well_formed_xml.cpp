@@ -41,6 +41,9 @@ private:
         }
     }
 
+    /// U+FFFE and U+FFFF in UTF-8, which differ only in the last bit of their last byte.
+    static constexpr std::uint32_t encodedNonCharacters = 0xEF'BF'BE;
+
     /// One step of UTF-8 decoding that refuses overlong forms, surrogates, code points above U+10FFFF and the two
     /// that are no characters, U+FFFE and U+FFFF.
     bool accept(unsigned char byte)
@@ -52,7 +55,7 @@ private:
             --expected_;
             low_ = 0x80;
             high_ = 0xBF;
-            return expected_ != 0 || (recent_ & 0xFFFFFE) != 0xEFBFBE;
+            return expected_ != 0 || (recent_ & ~std::uint32_t{1}) != encodedNonCharacters;
         }
         if (byte < 0x80)
             return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r';
@@ -79,7 +82,7 @@ private:
     int expected_ = 0;
     unsigned char low_ = 0x80;
     unsigned char high_ = 0xBF;
-    std::uint32_t recent_ = 0;
+    std::uint32_t recent_ = 0; ///< the last three bytes
 };
 
 class TextInput final : public TokenizerInput {
