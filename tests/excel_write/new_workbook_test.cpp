@@ -127,11 +127,20 @@ TEST_F(NewWorkbook, WarnsOfLongCellsOrCropsThem)
     const std::string csv = "a,b\n" + std::string(40000, '<') + ',' + std::string(32766, 'x') + "😀\n";
     const QString lengths = "[len(c.value) for c in sheet[2]]";
 
+    const auto warnings = [](const RunResult& result) {
+        return QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars");
+    };
+    // One warning for each long cell, however long, and no more than 50 in a run. The emoji takes two units.
     const RunResult result = write(csv, "UU");
-    EXPECT_EQ(QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars"), 51);
-    EXPECT_THAT(result.log, testing::EndsWith("Some more warnings won't be reported.\n"));
+    EXPECT_EQ(warnings(result), 2) << result;
     EXPECT_FALSE(result.warningFlag);
     EXPECT_EQ(inspect(lengths), "[40000, 32767]");
+    std::string longCells = "a\n";
+    for (int row = 0; row < 60; ++row)
+        longCells += std::string(32768, 'x') + '\n';
+    const RunResult many = write(longCells, "U");
+    EXPECT_EQ(warnings(many), 51);
+    EXPECT_THAT(many.log, testing::EndsWith("Some more warnings won't be reported.\n"));
 
     EXPECT_THAT(write(csv, "UU", "crop='1'"), Succeeded());
     EXPECT_EQ(inspect(lengths), "[8191, 32766]");
