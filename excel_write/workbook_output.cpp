@@ -77,7 +77,7 @@ std::unique_ptr<ZipWriter> WorkbookOutput::createFile()
 {
     const QFileInfo existing(destination_);
     // Renaming would replace a write-protected file too.
-    if (destination_.isEmpty() || (existing.exists() && !existing.isWritable()))
+    if (destination_.isEmpty() || (existing.exists() && !mayWriteTo(destination_)))
         return nullptr;
     // A device has no content to lose, and must stay a device.
     if (existing.exists() && !existing.isFile())

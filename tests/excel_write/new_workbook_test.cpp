@@ -241,6 +241,32 @@ TEST_F(NewWorkbook, NeedsARowAndAFolder)
     EXPECT_EQ(inspect("values(sheet)", "x/y/b.xlsx"), "[['a'], ['1']]");
 }
 
+/// The folder of an earlier workbook has become read-only: it is mounted so in a namespace of the test's own.
+TEST_F(NewWorkbook, SaysWhyAnEarlierWorkbookCannotBeReplaced)
+{
+    const auto runReadOnly = [this](const QString& command) {
+        return runProgram("unshare", {"--map-root-user", "--mount", "sh", "-c",
+                                      "mount --bind -o ro . . && exec " + command, buildPath("bin/varnoque")});
+    };
+    if (runReadOnly("true").exitCode != 0)
+        GTEST_SKIP() << "no folder can be mounted read-only here";
+
+    ASSERT_THAT(write("a\n1\n", "K"), Succeeded());
+    const std::string before = readFile("book.xlsx");
+    const QString rows = table("a\n2\n", "K").replace("<readCSV", "<readCSV idx='1'");
+    for (const QString mode : {"mode='0'", "mode='2'", "mode='4' fileNameSource='book.xlsx'"}) {
+        writeFile("g.xml", QString("<graph version='4.2'>%1<writeExcel idx='2' from='1' %2 %3/></graph>")
+                               .arg(rows, "fileNameDestination='book.xlsx'", mode)
+                               .toStdString());
+        const ProgramResult result = runReadOnly("\"$0\" run g.xml");
+        EXPECT_EQ(result.exitCode, 1) << mode.toStdString();
+        EXPECT_THAT(result.errors, HasSubstr("ERROR writing to Excel file '" + path("book.xlsx").toStdString() +
+                                             "'\nReason: Read-only file system\n"))
+            << mode.toStdString();
+        EXPECT_TRUE(readFile("book.xlsx") == before);
+    }
+}
+
 TEST_F(NewWorkbook, AFailedWriteLeavesNoFile)
 {
     EXPECT_GT(failEveryWrite({table("a\n\"URL(\"\"x\"\")\"\n"), writeExcel("urlTag='1'")}, {},
