@@ -1,6 +1,7 @@
 #include "excel_write/workbook_output.h"
 
 #include "common/output/output_file.h"
+#include "common/zip/package_problem.h"
 
 #include <varnoque/main_ui.h>
 
@@ -36,6 +37,28 @@ QString sheetNameNotFound(const Error& error, const QString& source)
         .arg(error.subject, source, offer);
 }
 
+/// Why a source is no workbook; nothing for one that is missing, which the first line says already.
+QString describe(PackageProblem problem)
+{
+    switch (problem) {
+    case PackageProblem::Missing:
+        return {};
+    case PackageProblem::CannotRead:
+        return QStringLiteral("it cannot be read.");
+    case PackageProblem::Empty:
+        return QStringLiteral("it is empty.");
+    case PackageProblem::Damaged:
+        return QStringLiteral("it is a zip package, but a damaged one: cut short, say.");
+    case PackageProblem::CompoundFile:
+        return QStringLiteral("it is a compound file, as .xls workbooks are, and no .xlsx workbook.");
+    case PackageProblem::EncryptedPackage:
+        return QStringLiteral("it is encrypted with a password.");
+    case PackageProblem::NotAPackage:
+        return QStringLiteral("it is no zip package, and so no .xlsx workbook.");
+    }
+    return {};
+}
+
 } // namespace
 
 WorkbookOutput::WorkbookOutput(PluginAction& action, QString destination)
@@ -51,12 +74,16 @@ Status WorkbookOutput::openSource(const QString& source, bool mayBeMissing)
     sourcePackage_ = ZipReader::open(action_.globals(), source);
     if (sourcePackage_)
         return Status::Ok;
-    // A file that is there but cannot be read may be a locked or encrypted workbook, which a new one must not replace.
-    if (mayBeMissing && !(inPlace_ && QFileInfo::exists(source))) {
+    // A file that is there but cannot be read may be a locked or encrypted workbook: neither it nor a copy of it is
+    // to be replaced by a new workbook that lacks its sheets.
+    const PackageProblem problem = findPackageProblem(action_.globals(), source);
+    if (mayBeMissing && problem == PackageProblem::Missing) {
         action_.warn(QString("\nWarning Cannot read Excel file '%1'\n").arg(source));
         return Status::Ok;
     }
-    MainUI::addLog(LogLevel::Warning, QString("\nERROR Reading Excel file '%1'\n").arg(source));
+    const QString reason = describe(problem);
+    MainUI::addLog(LogLevel::Warning, QString("\nERROR Reading Excel file '%1'\n").arg(source) +
+                                          (reason.isEmpty() ? QString() : "Reason: " + reason + '\n'));
     action_.raiseErrorFlag();
     action_.globals()->setRunState(RunState::StoppedOnError);
     return Status::Failed;
@@ -77,7 +104,7 @@ std::unique_ptr<ZipWriter> WorkbookOutput::createFile()
 {
     const QFileInfo existing(destination_);
     // Renaming would replace a write-protected file too.
-    if (destination_.isEmpty() || (existing.exists() && !existing.isWritable()))
+    if (destination_.isEmpty() || (existing.exists() && !mayWriteTo(destination_)))
         return nullptr;
     // A device has no content to lose, and must stay a device.
     if (existing.exists() && !existing.isFile())

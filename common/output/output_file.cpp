@@ -3,11 +3,14 @@
 #include <varnoque/main_ui.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +125,14 @@ void forgetOutputFailureReason()
 void noteOutputFailure(int error)
 {
     pendingError = error;
+}
+
+bool mayWriteTo(const QString& name)
+{
+    errno = 0;
+    const bool writable = ::access(QFile::encodeName(name).constData(), W_OK) == 0;
+    noteOutputFailure(writable ? 0 : errno);
+    return writable;
 }
 
 void createParentDirectory(const QString& fileName)

@@ -18,6 +18,10 @@ void forgetOutputFailureReason();
 /// Keeps the system's reason (an errno) for the output operation that has just failed; 0 forgets it.
 void noteOutputFailure(int error);
 
+/// Whether the program may write to an existing file. When it may not, the system's reason ("Read-only file system")
+/// is kept for the next message, as after a failed open.
+bool mayWriteTo(const QString& name);
+
 /// Creates the folders above a file. A failure shows when the file is opened.
 void createParentDirectory(const QString& fileName);
 

@@ -25,6 +25,17 @@ inline constexpr unsigned unixModeShift = 16;
 inline constexpr std::uint32_t unixTypeMask = 0170000;
 inline constexpr std::uint32_t unixLinkType = 0120000;
 
+/// An MS-DOS date and time, as entries carry them: the date in the upper half, the time in 2-second steps in the
+/// lower one.
+namespace dos_date {
+inline constexpr int firstYear = 1980;
+inline constexpr unsigned yearShift = 25, monthShift = 21, dayShift = 16, hourShift = 11, minuteShift = 5;
+inline constexpr std::uint32_t yearMask = 0x7F, monthMask = 0xF, dayMask = 0x1F, hourMask = 0x1F, minuteMask = 0x3F,
+                               halfSecondsMask = 0x1F;
+/// 1980-01-01 00:00, the first day that the format has, and the date that Office gives every entry.
+inline constexpr std::uint32_t earliest = 1U << monthShift | 1U << dayShift;
+} // namespace dos_date
+
 namespace local_header {
 inline constexpr std::uint32_t signature = 0x04034B50;
 inline constexpr std::size_t versionAt = 4;

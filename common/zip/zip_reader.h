@@ -12,8 +12,9 @@
 
 class Zip64Entry;
 
-/// What an entry carries besides its name and content. All zero: no date and no attributes.
+/// What an entry carries besides its name and content. All zero: no attributes, and the date of ZipWriter's choice.
 struct ZipEntryAttributes {
+    /// As an MS-DOS date and time.
     std::uint32_t dosDate = 0;
     std::uint16_t internal = 0;
     std::uint32_t external = 0;

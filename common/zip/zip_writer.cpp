@@ -3,6 +3,8 @@
 #include "common/zip/zip_file_layer.h"
 #include "common/zip/zip_format.h"
 
+#include <QDate>
+#include <QTime>
 #include <QtEndian>
 
 #include <array>
@@ -44,9 +46,23 @@ Status writeAt(MyWriteFile& file, std::int64_t offset, std::string_view bytes)
     return failed(file.seek(offset)) ? Status::Failed : file.write(bytes.data(), bytes.size());
 }
 
+bool isRealDosDate(std::uint32_t dosDate)
+{
+    using namespace dos_date;
+    const auto field = [dosDate](unsigned shift, std::uint32_t mask) {
+        return static_cast<int>(dosDate >> shift & mask);
+    };
+    return QDate::isValid(firstYear + field(yearShift, yearMask), field(monthShift, monthMask),
+                          field(dayShift, dayMask)) &&
+           QTime::isValid(field(hourShift, hourMask), field(minuteShift, minuteMask), 2 * field(0, halfSecondsMask));
+}
+
+/// minizip would turn a date of zero into day 0 of January 1980.
 zip_fileinfo copyZipFileInfo(const ZipEntryAttributes& attributes)
 {
-    return {.dosDate = attributes.dosDate, .internal_fa = attributes.internal, .external_fa = attributes.external};
+    return {.dosDate = isRealDosDate(attributes.dosDate) ? attributes.dosDate : dos_date::earliest,
+            .internal_fa = attributes.internal,
+            .external_fa = attributes.external};
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 
 /// A new zip package, written one deflated entry after the other. Nothing is logged.
+/// An entry whose date is no real day and time, zero among them, is dated 1980-01-01 00:00, as Office dates its own: a
+/// package then has the same bytes whenever it is written, and zip tools find no invalid date to refuse.
 /// Once an operation has failed every later one fails too, so checking close() alone misses nothing.
 class ZipWriter {
 public:

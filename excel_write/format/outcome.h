@@ -31,7 +31,7 @@ struct Error {
 enum class Notice {
     TooManyRows,
     TooManyColumns,
-    OversizedCell, ///< once for each character beyond Excel's limit
+    OversizedCell, ///< once for each cell whose text goes beyond Excel's limit
     SheetNameTooLong,
     SheetNameNotAllowed,
     RangeNameNotAllowed,

@@ -219,8 +219,7 @@ Utf16View SheetText::withinLimit(Utf16View text) const
         return cropped;
     if (xlsxEscapedLength(text) > maxEscapedUnits)
         throw Error{ErrorCode::CellTooLarge};
-    for (std::size_t at = cropped.size(); at < text.size(); ++at)
-        notify_(Notice::OversizedCell, {});
+    notify_(Notice::OversizedCell, {});
     return text;
 }
 

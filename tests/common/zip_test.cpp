@@ -102,6 +102,25 @@ print(describe(old) == describe(new), {e.compress_type for e in new.infolist()})
               "True {8}\n");
 }
 
+TEST_F(Zip, EveryEntryGetsARealDate)
+{
+    // 2024-02-29 13:45:58 is kept; no date, day 0, month 13 and 24 o'clock become the first day of the format.
+    const std::uint32_t leapDay = (2024 - 1980) << 25 | 2 << 21 | 29 << 16 | 13 << 11 | 45 << 5 | 29;
+    const std::pair<const char*, std::uint32_t> dates[] = {{"kept", leapDay},
+                                                           {"none", 0},
+                                                           {"day0", 1 << 21},
+                                                           {"month13", 13 << 21 | 1 << 16},
+                                                           {"hour24", 0x210000 | 24 << 11}};
+    const auto package = ZipWriter::create(nullptr, path("out.zip"));
+    for (const auto& [name, date] : dates)
+        ASSERT_EQ(package->addEntry(name, "x", {.dosDate = date}), Status::Ok);
+    ASSERT_EQ(package->close(), Status::Ok);
+
+    EXPECT_EQ(python("import zipfile\nfor e in zipfile.ZipFile('out.zip').infolist(): print(e.filename, e.date_time)"),
+              "kept (2024, 2, 29, 13, 45, 58)\nnone (1980, 1, 1, 0, 0, 0)\nday0 (1980, 1, 1, 0, 0, 0)\n"
+              "month13 (1980, 1, 1, 0, 0, 0)\nhour24 (1980, 1, 1, 0, 0, 0)\n");
+}
+
 TEST_F(Zip, EveryFailedWriteIsReported)
 {
     makePackage("import os; z.writestr('a', os.urandom(200000)); z.writestr('b', 'abc')");

@@ -127,11 +127,20 @@ TEST_F(NewWorkbook, WarnsOfLongCellsOrCropsThem)
     const std::string csv = "a,b\n" + std::string(40000, '<') + ',' + std::string(32766, 'x') + "😀\n";
     const QString lengths = "[len(c.value) for c in sheet[2]]";
 
+    const auto warnings = [](const RunResult& result) {
+        return QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars");
+    };
+    // One warning for each long cell, however long, and no more than 50 in a run. The emoji takes two units.
     const RunResult result = write(csv, "UU");
-    EXPECT_EQ(QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars"), 51);
-    EXPECT_THAT(result.log, testing::EndsWith("Some more warnings won't be reported.\n"));
+    EXPECT_EQ(warnings(result), 2) << result;
     EXPECT_FALSE(result.warningFlag);
     EXPECT_EQ(inspect(lengths), "[40000, 32767]");
+    std::string longCells = "a\n";
+    for (int row = 0; row < 60; ++row)
+        longCells += std::string(32768, 'x') + '\n';
+    const RunResult many = write(longCells, "U");
+    EXPECT_EQ(warnings(many), 51);
+    EXPECT_THAT(many.log, testing::EndsWith("Some more warnings won't be reported.\n"));
 
     EXPECT_THAT(write(csv, "UU", "crop='1'"), Succeeded());
     EXPECT_EQ(inspect(lengths), "[8191, 32766]");
@@ -230,6 +239,32 @@ TEST_F(NewWorkbook, NeedsARowAndAFolder)
                 FailedWith("ERROR writing to Excel file '" + path("x/y/b.xlsx").toStdString() + "'"));
     EXPECT_THAT(run({table("a\n1\n"), "<writeExcel fileNameDestination='x/y/b.xlsx' createDir='1'/>"}), Succeeded());
     EXPECT_EQ(inspect("values(sheet)", "x/y/b.xlsx"), "[['a'], ['1']]");
+}
+
+/// The folder of an earlier workbook has become read-only: it is mounted so in a namespace of the test's own.
+TEST_F(NewWorkbook, SaysWhyAnEarlierWorkbookCannotBeReplaced)
+{
+    const auto runReadOnly = [this](const QString& command) {
+        return runProgram("unshare", {"--map-root-user", "--mount", "sh", "-c",
+                                      "mount --bind -o ro . . && exec " + command, buildPath("bin/varnoque")});
+    };
+    if (runReadOnly("true").exitCode != 0)
+        GTEST_SKIP() << "no folder can be mounted read-only here";
+
+    ASSERT_THAT(write("a\n1\n", "K"), Succeeded());
+    const std::string before = readFile("book.xlsx");
+    const QString rows = table("a\n2\n", "K").replace("<readCSV", "<readCSV idx='1'");
+    for (const QString mode : {"mode='0'", "mode='2'", "mode='4' fileNameSource='book.xlsx'"}) {
+        writeFile("g.xml", QString("<graph version='4.2'>%1<writeExcel idx='2' from='1' %2 %3/></graph>")
+                               .arg(rows, "fileNameDestination='book.xlsx'", mode)
+                               .toStdString());
+        const ProgramResult result = runReadOnly("\"$0\" run g.xml");
+        EXPECT_EQ(result.exitCode, 1) << mode.toStdString();
+        EXPECT_THAT(result.errors, HasSubstr("ERROR writing to Excel file '" + path("book.xlsx").toStdString() +
+                                             "'\nReason: Read-only file system\n"))
+            << mode.toStdString();
+        EXPECT_TRUE(readFile("book.xlsx") == before);
+    }
 }
 
 TEST_F(NewWorkbook, AFailedWriteLeavesNoFile)

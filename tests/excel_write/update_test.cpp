@@ -286,6 +286,39 @@ TEST_F(WorkbookUpdate, AMissingWorkbookIsCreatedButAnUnreadableOneStays)
         expectRefused(mode, "ERROR Reading Excel file");
 }
 
+/// A copy is to hold the sheets of its source: only a source that is not there gives way to a new workbook.
+TEST_F(WorkbookUpdate, ACopyOfASourceThatCannotBeReadIsRefused)
+{
+    makeBook("");
+    const std::string book = readFile("book.xlsx");
+    const std::string compoundFile = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
+    const QString stream = "EncryptedPackage";
+    const std::string encrypted =
+        compoundFile + std::string(reinterpret_cast<const char*>(stream.utf16()), stream.size() * sizeof(char16_t));
+    const std::pair<std::string, std::string> cases[] = {
+        {book.substr(0, book.size() / 2), "it is a zip package, but a damaged one: cut short, say."},
+        {encrypted, "it is encrypted with a password."},
+        {compoundFile, "it is a compound file, as .xls workbooks are, and no .xlsx workbook."},
+        {"id,name\n", "it is no zip package, and so no .xlsx workbook."},
+        {"", "it is empty."},
+    };
+    const std::string error = "ERROR Reading Excel file '" + path("source.xlsx").toStdString() + "'\nReason: ";
+    for (const auto& [content, reason] : cases) {
+        for (const QString mode : {"mode='3'", "mode='4' sheetName='Data'"}) {
+            SCOPED_TRACE(reason + ' ' + mode.toStdString());
+            writeFile("source.xlsx", content);
+            EXPECT_THAT(write(oneRow, "K", mode + " fileNameSource='source.xlsx'"), FailedWith(error + reason));
+            EXPECT_TRUE(readFile("book.xlsx") == book);
+            EXPECT_THAT(files(), ElementsAre("book.xlsx", "source.xlsx"));
+        }
+    }
+
+    QFile::remove(path("source.xlsx"));
+    EXPECT_THAT(write(oneRow, "K", "mode='4' sheetName='New' fileNameSource='source.xlsx'"),
+                WarnedWith("Warning Cannot read Excel file '" + path("source.xlsx").toStdString() + "'"));
+    EXPECT_EQ(inspect("book.sheetnames, values(sheet)"), "['New'] [['n'], [7]]");
+}
+
 TEST_F(WorkbookUpdate, ADamagedWorkbookIsRefused)
 {
     const std::pair<QString, std::string> cases[] = {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <varnoque/files.h>
+
+#include <QString>
+
+/// Why a file that ZipReader could not open is no package, as far as its bytes tell.
+enum class PackageProblem {
+    Missing,
+    CannotRead,
+    Empty,
+    Damaged,          ///< a zip package, cut short say
+    CompoundFile,     ///< as .xls workbooks and .doc documents are
+    EncryptedPackage, ///< a package that Office has encrypted, which it keeps in a compound file
+    NotAPackage,
+};
+
+PackageProblem findPackageProblem(const GlobalParameters* globals, const QString& fileName);
