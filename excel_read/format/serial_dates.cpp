@@ -95,7 +95,10 @@ Cell DatePattern::spell(QDate date, int msOfDay, RowBuffer& buffer) const
     return cell;
 }
 
-SerialDates::SerialDates(DateSystem system, const QString& customPattern) : system_(system), custom_(customPattern) {}
+SerialDates::SerialDates(DateSystem system, const QString& customPattern, const StandardPatterns& standard)
+    : system_(system), date_(standard.date), time_(standard.time), dateTime_(standard.dateTime), custom_(customPattern)
+{
+}
 
 std::optional<Cell> SerialDates::standardText(double serial, DateKind kind, RowBuffer& buffer) const
 {

@@ -43,14 +43,25 @@ enum class DateSystem {
     From1904  ///< days since 1904-01-01
 };
 
+/// How dates, times and both are spelled when they have no pattern of their own.
+struct StandardPatterns {
+    QString date;
+    QString time;
+    QString dateTime;
+};
+
+inline const StandardPatterns compactPatterns{"yyyyMMdd", "hh:mm:ss", "yyyyMMdd hh:mm:ss"};
+/// As FreeXL spells them.
+inline const StandardPatterns dashedPatterns{"yyyy-MM-dd", "hh:mm:ss", "yyyy-MM-dd hh:mm:ss"};
+
 /// Turns serial day numbers into string cells. There is none for a number outside the years 1 to 9999, and the missing
 /// value for the false leap day. Times are rounded to the nearest second, or millisecond where the pattern shows
 /// those, and a time that rounds up to midnight is 00:00:00 of the next day.
 class SerialDates {
 public:
-    SerialDates(DateSystem system, const QString& customPattern);
+    SerialDates(DateSystem system, const QString& customPattern, const StandardPatterns& standard = compactPatterns);
 
-    /// "yyyyMMdd", "hh:mm:ss" or both. An elapsed time has all its hours: 1.5 is "36:00:00".
+    /// In the standard pattern of the kind. An elapsed time has all its hours: 1.5 is "36:00:00".
     std::optional<Cell> standardText(double serial, DateKind kind, RowBuffer& buffer) const;
     /// In the custom pattern.
     std::optional<Cell> customText(double serial, RowBuffer& buffer) const;
@@ -61,9 +72,9 @@ private:
     std::optional<Cell> spell(const DatePattern& pattern, double day, int msOfDay, RowBuffer& buffer) const;
 
     DateSystem system_;
-    DatePattern date_{QStringLiteral("yyyyMMdd")};
-    DatePattern time_{QStringLiteral("hh:mm:ss")};
-    DatePattern dateTime_{QStringLiteral("yyyyMMdd hh:mm:ss")};
+    DatePattern date_;
+    DatePattern time_;
+    DatePattern dateTime_;
     DatePattern custom_;
 };
 
