@@ -12,6 +12,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include <freexl.h>
 
@@ -174,12 +175,15 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
 
 /// FreeXL judges whether a number is a date, a time or both, but it miscounts the days before March 1900 and after
 /// February 2100, and a time just before midnight reads 24:00:00 with it. So the text is spelled here, as readExcel
-/// spells its dates, and in FreeXL's patterns.
+/// spells its dates, and in FreeXL's patterns. Only Excel's 29 February 1900 keeps FreeXL's text, which is Excel's.
 std::optional<Cell> XlsWorkbook::dateCell(qint64 row, int column, double serial, RowBuffer& buffer) const
 {
+    constexpr double falseLeapDay = 60;
     FreeXL_CellValue value;
     if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
         return std::nullopt;
+    if (!cachedResults_.countsFrom1904() && std::floor(serial) == falseLeapDay)
+        return freexlCell(row, column, buffer);
     DateKind kind = DateKind::None;
     if (value.type == FREEXL_CELL_DATE)
         kind = DateKind::Date;
