@@ -154,7 +154,7 @@ std::optional<Cell> SerialDates::spell(const DatePattern& pattern, double day, i
     else if (system_ == DateSystem::From1900 && day == falseLeapDay)
         return missingTextCell;
     else if (system_ == DateSystem::From1900 && day >= 0 && day < falseLeapDay)
-        day += 1; // Excel has no days before 1900; those who have count them from 1899-12-30, without a correction
+        day += 1; // Excel has no days before 1900; the programs that have them count them from 1899-12-30
     if (day < firstDayOfYear1 || day > lastDayOfYear9999)
         return std::nullopt;
     return pattern.spell(QDate::fromJulianDay(julianDayOfEpoch + static_cast<qint64>(day)), msOfDay, buffer);
