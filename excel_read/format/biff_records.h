@@ -22,6 +22,7 @@ enum class RecordType : std::uint16_t {
     Eof = 0x000A,
     FilePass = 0x002F,
     Continue = 0x003C,
+    DateMode = 0x0022,
     CodePage = 0x0042,
     Xf2 = 0x0043,
     BoundSheet = 0x0085,

@@ -50,6 +50,9 @@ void ResultCollector::take(RecordType type, Fields record)
     case RecordType::CodePage:
         useCodePage(record.take<std::uint16_t>());
         break;
+    case RecordType::DateMode:
+        results_->setCountsFrom1904(record.take<std::uint16_t>() != 0);
+        break;
     case RecordType::Format:
         takeFormat(record);
         break;
@@ -61,7 +64,7 @@ void ResultCollector::take(RecordType type, Fields record)
         takeNumber(type, record);
         break;
     case RecordType::MulRk:
-        if (someCellFormatShowsDuration_)
+        if (someCellFormatShowsDate_)
             takeNumbers(record);
         break;
     default:
@@ -160,18 +163,17 @@ void ResultCollector::takeFormat(Fields& record)
         for (const char character : record.takeBytes(record.take<Byte>()))
             code.push_back(static_cast<Byte>(character));
     }
-    formatShowsDuration_[id] = dateKindOfFormatCode(code) == DateKind::ElapsedTime;
+    formatKinds_[id] = dateKindOfFormatCode(code);
 }
 
 void ResultCollector::takeCellFormat(Fields& record)
 {
     record.take<std::uint16_t>(); // the font
     const auto format = record.take<std::uint16_t>();
-    const auto found = formatShowsDuration_.find(format);
-    const bool showsDuration =
-        found != formatShowsDuration_.end() ? found->second : dateKindOfBuiltInFormat(format) == DateKind::ElapsedTime;
-    cellFormatShowsDuration_.push_back(showsDuration);
-    someCellFormatShowsDuration_ = someCellFormatShowsDuration_ || showsDuration;
+    const auto found = formatKinds_.find(format);
+    const DateKind kind = found != formatKinds_.end() ? found->second : dateKindOfBuiltInFormat(format);
+    cellFormatKinds_.push_back(kind);
+    someCellFormatShowsDate_ = someCellFormatShowsDate_ || kind != DateKind::None;
 }
 
 void ResultCollector::takeNumber(RecordType type, Fields& record)
@@ -181,7 +183,7 @@ void ResultCollector::takeNumber(RecordType type, Fields& record)
     const auto format = record.take<std::uint16_t>();
     const double number = type == RecordType::Number ? record.take<double>() : numberOfRk(record.take<std::uint32_t>());
     if (!record.overran())
-        addDuration(row, column, format, number);
+        addDateOrDuration(row, column, format, number);
 }
 
 void ResultCollector::takeNumbers(Fields& record)
@@ -191,14 +193,17 @@ void ResultCollector::takeNumbers(Fields& record)
     auto column = record.take<std::uint16_t>();
     for (; record.left() >= pairBytes + sizeof(std::uint16_t); ++column) {
         const auto format = record.take<std::uint16_t>();
-        addDuration(row, column, format, numberOfRk(record.take<std::uint32_t>()));
+        addDateOrDuration(row, column, format, numberOfRk(record.take<std::uint32_t>()));
     }
 }
 
-void ResultCollector::addDuration(std::uint16_t row, std::uint16_t column, std::uint16_t format, double number)
+void ResultCollector::addDateOrDuration(std::uint16_t row, std::uint16_t column, std::uint16_t format, double number)
 {
-    if (format < cellFormatShowsDuration_.size() && cellFormatShowsDuration_[format])
-        results_->add({.place = CachedResults::placeOf(row, column), .kind = Kind::ElapsedTime, .number = number});
+    const DateKind kind = format < cellFormatKinds_.size() ? cellFormatKinds_[format] : DateKind::None;
+    if (kind != DateKind::None)
+        results_->add({.place = CachedResults::placeOf(row, column),
+                       .kind = kind == DateKind::ElapsedTime ? Kind::ElapsedTime : Kind::DateSerial,
+                       .number = number});
 }
 
 void ResultCollector::useCodePage(std::uint16_t number)

@@ -3,6 +3,7 @@
 #include "common/text/text_decoder.h"
 #include "excel_read/format/biff_records.h"
 #include "excel_read/format/cached_results.h"
+#include "excel_read/format/number_format.h"
 
 #include <map>
 #include <optional>
@@ -11,7 +12,7 @@
 namespace excel_read::biff {
 
 /// Gathers, as the walk passes their records, the results of formulas, the error values of the cells and the numbers
-/// that show a duration.
+/// that show a date, a time or a duration.
 class ResultCollector {
 public:
     explicit ResultCollector(CachedResults* results) : results_(results) {}
@@ -34,10 +35,10 @@ public:
     void passOver() { owedCharacters_ = 0; }
 
     /// Whether take() wants a cell of a number or a shared string, or a record of several numbers: only numbers, and
-    /// only where a cell format shows a duration.
+    /// only where a cell format shows a date, a time or a duration.
     bool wantsPlainCell(RecordType type) const
     {
-        return results_ && someCellFormatShowsDuration_ &&
+        return results_ && someCellFormatShowsDate_ &&
                (type == RecordType::Number || type == RecordType::Rk || type == RecordType::MulRk);
     }
 
@@ -71,8 +72,8 @@ private:
     /// Cells of one row: pairs of cell format and RK value, and then the number of the last column.
     void takeNumbers(Fields& record);
 
-    /// FreeXL reads a duration as a time of day, without the whole days.
-    void addDuration(std::uint16_t row, std::uint16_t column, std::uint16_t format, double number);
+    /// FreeXL reads a duration as a time of day, without the whole days, and spells dates by its own count of days.
+    void addDateOrDuration(std::uint16_t row, std::uint16_t column, std::uint16_t format, double number);
 
     /// Texts before BIFF8 are in the workbook's code page.
     void useCodePage(std::uint16_t number);
@@ -81,9 +82,9 @@ private:
     bool isBiff2_ = false;
     bool isBiff8_ = false;
     std::optional<TextDecoder> codePage_;
-    std::map<std::uint16_t, bool> formatShowsDuration_; ///< by the number of a format
-    std::vector<bool> cellFormatShowsDuration_;         ///< by the index of a cell format
-    bool someCellFormatShowsDuration_ = false;
+    std::map<std::uint16_t, DateKind> formatKinds_; ///< by the number of a format
+    std::vector<DateKind> cellFormatKinds_;         ///< by the index of a cell format
+    bool someCellFormatShowsDate_ = false;
     bool textPending_ = false;       ///< a formula's text, which the next STRING record holds
     std::size_t owedCharacters_ = 0; ///< of a text that goes on in the next record
 };

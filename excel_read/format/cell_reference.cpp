@@ -9,14 +9,21 @@ namespace {
 
 constexpr int letterCount = 26;
 
-bool isCapital(QChar character)
+/// Column letters are taken without regard to case: some programs write "a1".
+QChar upperCase(QChar character)
 {
-    return character >= u'A' && character <= u'Z';
+    return character >= u'a' && character <= u'z' ? QChar(character.unicode() - (u'a' - u'A')) : character;
+}
+
+bool isLetter(QChar character)
+{
+    const QChar upper = upperCase(character);
+    return upper >= u'A' && upper <= u'Z';
 }
 
 int valueOfLetter(QChar letter)
 {
-    return letter.unicode() - u'A' + 1;
+    return upperCase(letter).unicode() - u'A' + 1;
 }
 
 /// Takes the column letters off the front of `text`.
@@ -26,7 +33,7 @@ int takeColumnNumber(QStringView& text)
         return 0;
     int number = valueOfLetter(text[0]);
     qsizetype end = 1;
-    for (; end < text.size() && isCapital(text[end]); ++end)
+    for (; end < text.size() && isLetter(text[end]); ++end)
         number = std::clamp(number * letterCount + valueOfLetter(text[end]), -maxColumns, maxColumns + 1);
     text = text.sliced(end);
     return number;

@@ -8,7 +8,8 @@ namespace excel_read {
 inline constexpr int maxColumns = 16'384;
 inline constexpr qint64 maxRows = 1'048'576;
 
-/// A is 1, Z 26, AA 27. The first character counts whatever it is; the next one that is no capital ends the number.
+/// A is 1, Z 26, AA 27, in either case. The first character counts whatever it is; the next one that is no letter ends
+/// the number.
 /// Text that is not column letters gives a number outside the sheet, but never one that is far outside.
 int columnNumberFromLetters(QStringView text);
 

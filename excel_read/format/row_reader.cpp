@@ -74,7 +74,13 @@ RowReader::RowReader(PartReader& part, const SharedStrings& strings, bool readFo
 
 Status RowReader::open(const QString& worksheet)
 {
-    if (failed(part_.open(worksheet)) || failed(part_.descend({u"worksheet", u"sheetData"})))
+    if (failed(part_.open(worksheet)))
+        return Status::Failed;
+    // An Excel 4 macro sheet keeps its cells as a worksheet does.
+    bool isSheet = false;
+    while (!isSheet && part_.nextChild(0))
+        isSheet = part_.is(u"worksheet") || part_.is(u"macrosheet");
+    if (!isSheet || failed(part_.descend({u"sheetData"})))
         return Status::Failed;
     sheetData_ = part_.depth();
     return Status::Ok;
@@ -132,7 +138,7 @@ Status RowReader::readCell()
         cell.text = bytesFromQString(texts_, {type.utf16(), static_cast<std::size_t>(type.size())});
     else if (cell.type == CellType::InlineString)
         readInlineString(cell);
-    else if (cell.type != CellType::Error)
+    else if (cell.type != CellType::Error || readFormulas_)
         readValue(cell);
     return Status::Ok;
 }
@@ -153,6 +159,8 @@ void RowReader::readValue(SheetCell& cell)
     if (formula) {
         cell.type = CellType::Formula;
         cell.text = formula;
+    } else if (cell.type == CellType::Error) {
+        // Its value, such as #DIV/0!, gives way to the replacement of error values.
     } else if (value.empty()) {
         cell.type = CellType::Empty;
     } else if (cell.type == CellType::SharedString) {

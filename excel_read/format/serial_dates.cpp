@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -21,11 +22,19 @@ constexpr double firstDayOf1904 = 1462;
 constexpr double firstDayOfYear1 = -693'593;
 constexpr double lastDayOfYear9999 = 2'958'465;
 
-/// The time of day in milliseconds, rounded to a multiple of `step`: up to a whole day.
-int timeOfDay(double serial, qint64 step)
+/// A serial day number split into its day and its time of day, rounded to a multiple of `step` milliseconds. A time
+/// that rounds up to midnight belongs to the next day, so that no text ever reads 24:00:00.
+struct DayAndTime {
+    double day;
+    int msOfDay;
+};
+
+DayAndTime splitSerial(double serial, qint64 step)
 {
-    const double steps = (serial - std::floor(serial)) * static_cast<double>(msPerDay / step);
-    return static_cast<int>(std::lround(steps) * step);
+    const double day = std::floor(serial);
+    const double steps = (serial - day) * static_cast<double>(msPerDay / step);
+    const qint64 msOfDay = std::llround(steps) * step;
+    return msOfDay >= msPerDay ? DayAndTime{day + 1, 0} : DayAndTime{day, static_cast<int>(msOfDay)};
 }
 
 void writeDigits(Byte* destination, qsizetype width, int value)
@@ -37,6 +46,14 @@ void writeDigits(Byte* destination, qsizetype width, int value)
 } // namespace
 
 DatePattern::DatePattern(const QString& pattern) : pattern_(pattern), placeholders_(compile(pattern)) {}
+
+bool DatePattern::showsMilliseconds() const
+{
+    if (!placeholders_)
+        return pattern_.contains(u'z');
+    return std::ranges::any_of(*placeholders_,
+                               [](const Placeholder& placeholder) { return placeholder.field == Millisecond; });
+}
 
 std::optional<std::vector<DatePattern::Placeholder>> DatePattern::compile(QStringView pattern)
 {
@@ -78,7 +95,10 @@ Cell DatePattern::spell(QDate date, int msOfDay, RowBuffer& buffer) const
     return cell;
 }
 
-SerialDates::SerialDates(DateSystem system, const QString& customPattern) : system_(system), custom_(customPattern) {}
+SerialDates::SerialDates(DateSystem system, const QString& customPattern, const StandardPatterns& standard)
+    : system_(system), date_(standard.date), time_(standard.time), dateTime_(standard.dateTime), custom_(customPattern)
+{
+}
 
 std::optional<Cell> SerialDates::standardText(double serial, DateKind kind, RowBuffer& buffer) const
 {
@@ -86,19 +106,18 @@ std::optional<Cell> SerialDates::standardText(double serial, DateKind kind, RowB
         return std::nullopt;
     if (kind == DateKind::ElapsedTime)
         return elapsedText(serial, buffer);
-    const int msOfDay = timeOfDay(serial, msPerSecond);
+    const auto [day, msOfDay] = splitSerial(serial, msPerSecond);
     if (kind == DateKind::Time)
         return time_.spell(QDate(), msOfDay, buffer);
-    return spell(kind == DateKind::Date ? date_ : dateTime_, std::floor(serial), msOfDay, buffer);
+    return spell(kind == DateKind::Date ? date_ : dateTime_, day, msOfDay, buffer);
 }
 
 std::optional<Cell> SerialDates::customText(double serial, RowBuffer& buffer) const
 {
     if (!std::isfinite(serial))
         return std::nullopt;
-    const int msOfDay = timeOfDay(serial, 1);
-    const bool roundsToNextDay = msOfDay == msPerDay;
-    return spell(custom_, std::floor(serial) + roundsToNextDay, roundsToNextDay ? 0 : msOfDay, buffer);
+    const auto [day, msOfDay] = splitSerial(serial, custom_.showsMilliseconds() ? 1 : msPerSecond);
+    return spell(custom_, day, msOfDay, buffer);
 }
 
 std::optional<Cell> SerialDates::elapsedText(double serial, RowBuffer& buffer)
@@ -134,8 +153,8 @@ std::optional<Cell> SerialDates::spell(const DatePattern& pattern, double day, i
         day += firstDayOf1904;
     else if (system_ == DateSystem::From1900 && day == falseLeapDay)
         return missingTextCell;
-    else if (system_ == DateSystem::From1900 && day < falseLeapDay)
-        day += 1;
+    else if (system_ == DateSystem::From1900 && day >= 0 && day < falseLeapDay)
+        day += 1; // Excel has no days before 1900; the programs that have them count them from 1899-12-30
     if (day < firstDayOfYear1 || day > lastDayOfYear9999)
         return std::nullopt;
     return pattern.spell(QDate::fromJulianDay(julianDayOfEpoch + static_cast<qint64>(day)), msOfDay, buffer);

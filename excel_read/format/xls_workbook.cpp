@@ -12,6 +12,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include <freexl.h>
 
@@ -92,6 +93,8 @@ std::optional<XlsWorkbook> XlsWorkbook::open(const QString& path, Content conten
         why = {FileProblem::RefusedByFreeXL, status};
         return std::nullopt;
     }
+    workbook.dates_ =
+        SerialDates(results.countsFrom1904() ? DateSystem::From1904 : DateSystem::From1900, {}, dashedPatterns);
     workbook.cachedResults_ = std::move(results);
     unsigned sharedStrings = 0;
     if (content == Content::Cells && freexl_get_info(handle, FREEXL_BIFF_STRING_COUNT, &sharedStrings) == FREEXL_OK)
@@ -163,8 +166,34 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
     if (!contains(row, column))
         return std::nullopt;
     // FreeXL gives formulas no value, and error values as truth values.
-    if (const CachedResults::Value* cached = cachedResults_.find(sheet_, row, column))
-        return cachedCell(*cached, buffer);
+    if (const CachedResults::Value* cached = cachedResults_.find(sheet_, row, column)) {
+        return cached->kind == CachedResults::Kind::DateSerial ? dateCell(row, column, cached->number, buffer)
+                                                               : cachedCell(*cached, buffer);
+    }
+    return freexlCell(row, column, buffer);
+}
+
+/// FreeXL judges whether a number is a date, a time or both, but it miscounts the days before March 1900 and after
+/// February 2100, and a time just before midnight reads 24:00:00 with it. So the text is spelled here, as readExcel
+/// spells its dates, and in FreeXL's patterns. Only Excel's 29 February 1900 keeps FreeXL's text, which is Excel's.
+std::optional<Cell> XlsWorkbook::dateCell(qint64 row, int column, double serial, RowBuffer& buffer) const
+{
+    constexpr double falseLeapDay = 60;
+    FreeXL_CellValue value;
+    if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
+        return std::nullopt;
+    if (!cachedResults_.countsFrom1904() && std::floor(serial) == falseLeapDay)
+        return freexlCell(row, column, buffer);
+    DateKind kind = DateKind::None;
+    if (value.type == FREEXL_CELL_DATE)
+        kind = DateKind::Date;
+    else if (value.type == FREEXL_CELL_DATETIME)
+        kind = DateKind::DateTime;
+    else if (value.type == FREEXL_CELL_TIME)
+        kind = DateKind::Time;
+    if (const std::optional<Cell> text =
+            kind == DateKind::None ? std::nullopt : dates_.standardText(serial, kind, buffer))
+        return text;
     return freexlCell(row, column, buffer);
 }
 
@@ -195,6 +224,7 @@ std::optional<Cell> XlsWorkbook::cachedCell(const CachedResults::Value& value, R
     case CachedResults::Kind::ElapsedTime:
         return SerialDates::elapsedText(value.number, buffer);
     case CachedResults::Kind::Error:
+    case CachedResults::Kind::DateSerial: // see dateCell
         break;
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "excel_read/format/cached_results.h"
 #include "excel_read/format/file_problem.h"
+#include "excel_read/format/serial_dates.h"
 #include "excel_read/format/shared_text_cells.h"
 #include "excel_read/format/sheet_table.h"
 
@@ -50,12 +51,14 @@ private:
 
     bool contains(qint64 row, int column) const;
     std::optional<Cell> cachedCell(const CachedResults::Value& value, RowBuffer& buffer) const;
+    std::optional<Cell> dateCell(qint64 row, int column, double serial, RowBuffer& buffer) const;
     /// What FreeXL has in a cell of the sheet.
     std::optional<Cell> freexlCell(qint64 row, int column, RowBuffer& buffer) const;
 
     std::unique_ptr<const void, Closer> handle_;
     QString path_;
     CachedResults cachedResults_;
+    SerialDates dates_{DateSystem::From1900, {}, dashedPatterns};
     mutable SharedTextCells sharedTexts_;
     int sheet_ = -1;
     int rowCount_ = 0;

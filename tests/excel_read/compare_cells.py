@@ -96,13 +96,16 @@ def without_escapes(text):
 
 def is_known_difference(path, ours, theirs, formula_result):
     """`formula_result` is the number that a formula of an .xls file gave, or None."""
+    # Excel's 29 February 1900 reads as missing from packages, and from legacy workbooks as Excel shows it.
     is_early_date = isinstance(theirs, datetime.datetime) and theirs < datetime.datetime(1900, 3, 1)
     if path.suffix != ".xls":
-        return is_early_date and not ours  # 29 February 1900
-    # The results of formulas come as numbers also where their format is a date's. FreeXL miscounts the days before
-    # March 1900.
+        return is_early_date and not ours
+    is_false_leap_day = is_early_date and ours.startswith("1900-02-29")
+    # The results of formulas come as numbers also where their format is a date's. xlrd counts the days before 1900
+    # from 1899-12-31, a day later than the programs that have such days.
     is_formula_date = isinstance(theirs, datetime.datetime) and formula_result is not None
-    return (is_formula_date and agrees(ours, formula_result)) or is_early_date
+    is_before_1900 = isinstance(theirs, datetime.datetime) and theirs < datetime.datetime(1900, 1, 1)
+    return (is_formula_date and agrees(ours, formula_result)) or is_false_leap_day or is_before_1900
 
 
 def differences(path):

@@ -23,6 +23,24 @@ for column, (value, code) in enumerate([(-42, '0'), (0.1, '0.0'), (1e300, '0'), 
               Rows({{"-42", "0.1", "1e+300", "0.3333333333333333", "2024-01-01", "2024-01-01 06:00:00", "12:00:00"}}));
 }
 
+TEST_F(ReadExcelOld, SpellsDatesAsReadExcelCountsThem)
+{
+    // Days before 1900 count back from 1899-12-30, Excel's 29 February 1900 is as Excel shows it, and a time that
+    // rounds up to midnight belongs to the next day. Side by side, the first three are one record of several numbers.
+    const QString cells = R"(
+for column, (value, code) in enumerate([(-18260, 'yyyy-mm-dd'), (-1, 'yyyy-mm-dd'), (60, 'yyyy-mm-dd'),
+                                        (0.999999, 'hh:mm:ss'), (36161 + 86399.6 / 86400, 'yyyy-mm-dd hh:mm'),
+                                        (73110, 'yyyy-mm-dd'), (61, 'yyyy-mm-dd'), (7, '0')]):
+    sheet.write(0, column, value, xlwt.easyxf(num_format_str=code)))";
+    writeXls("book.xls", "sheet = book.add_sheet('Data')" + cells);
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").rows,
+              Rows({{"1850-01-01", "1899-12-29", "1900-02-29", "00:00:00", "1999-01-02 00:00:00", "2100-03-01",
+                     "1900-03-01", "7"}}));
+    writeXls("book.xls", "book.dates_1904 = True\nsheet = book.add_sheet('Data')" + cells);
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").rows.value(0).mid(0, 3),
+              QStringList({"1854-01-02", "1903-12-31", "1904-03-01"}));
+}
+
 TEST_F(ReadExcelOld, GivesDurationsWithAllTheirHours)
 {
     // Apart, the values are RK and number records; side by side, neighbouring RK values share one record.

@@ -51,6 +51,26 @@ TEST_F(ReadExcelSheets, LeadReadExcelPastChartSheets)
                                    ":The sheet 'Chart' is a chart sheet, which holds no cells: it gives no rows."));
 }
 
+TEST_F(ReadExcelSheets, LeadReadExcelThroughMacroSheets)
+{
+    // As Excel writes an Excel 4 macro sheet: its own root element, and cells as in a worksheet.
+    Parts parts = partsOf({{"Data", "n\n1"}, {"Macro1", ""}});
+    parts.remove("xl/worksheets/sheet2.xml");
+    parts["xl/macrosheets/sheet1.xml"] =
+        "<xm:macrosheet xmlns:xm='http://x/excel/2006/main'><dimension ref='A1:A2'/><sheetData>" + rowsOf("n\n2") +
+        "<row r='3'><c r='A3' t='str'><f>GET.WORKSPACE(1)</f><v>Windows</v></c></row></sheetData></xm:macrosheet>";
+    parts["xl/_rels/workbook.xml.rels"].replace(
+        "Target='worksheets/sheet2.xml'", "Type='http://x/relationships/xlMacrosheet' Target='macrosheets/sheet1.xml'");
+    writePackage("a.xlsx", parts);
+
+    const QString reader = "<readExcel from='1' fileNameFromPin='1' sheetMode='2' ";
+    const RunResult result = run({"<readExcelSheets fileName='a.xlsx'/>", reader + "/>"});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "n\n1\n2\nWindows\n");
+    EXPECT_EQ(run({"<readExcelSheets fileName='a.xlsx'/>", reader + "readFormulas='1'/>"}).csv(),
+              "n\n1\n2\n=GET.WORKSPACE(1)\n");
+}
+
 TEST_F(ReadExcelSheets, StopsAtADamagedPackage)
 {
     const std::pair<Parts, std::string> cases[] = {

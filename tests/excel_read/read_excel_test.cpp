@@ -9,11 +9,12 @@ namespace {
 class ReadExcel : public WorkbookTest {
 protected:
     /// The values of a sheet with one row of these cells, and whatever else `parts` holds.
-    QStringList readCells(const QString& cells, const QString& attributes = {}, const Parts& parts = {})
+    QStringList readCells(const QString& cells, const QString& attributes = {}, const Parts& parts = {},
+                          const QString& children = {})
     {
         Parts all = partsWithRows("<row>" + cells + "</row>");
         all.insert(parts);
-        const RunResult result = readPackage(all, "firstLineContainsColumnNames='0' " + attributes);
+        const RunResult result = readPackage(all, "firstLineContainsColumnNames='0' " + attributes, children);
         EXPECT_THAT(result, Succeeded());
         return result.rows.value(0);
     }
@@ -40,7 +41,15 @@ TEST_F(ReadExcel, GivesValuesAsTheyAreStored)
                           "<c t='inlineStr'><is><t><![CDATA[<i>]]></t></is></c><c t='e'><f>1/0</f><v>#DIV/0!</v></c>";
     EXPECT_EQ(readCells(cells), QStringList({"3.1415926535897931", "1", {}, "a\nb", "7", "<i>", {}}));
     EXPECT_EQ(readCells(cells, "readFormulas='1' ecc='4'"),
-              QStringList({"3.1415926535897931", "1", {}, "=A1&\"x\"", "7", "<i>", "#N/A"}));
+              QStringList({"3.1415926535897931", "1", {}, "=A1&\"x\"", "7", "<i>", "=1/0"}));
+}
+
+TEST_F(ReadExcel, ReadsTheFormulasOfErrorCells)
+{
+    const QString cells = "<c t='e'><f>1/0</f><v>#DIV/0!</v></c><c t='e'><f>NA()</f><v>#N/A</v></c>"
+                          "<c t='e'><v>#REF!</v></c><c t='e'><f t='shared' si='0'/><v>#N/A</v></c><c t='e'/>";
+    EXPECT_EQ(readCells(cells, "readFormulas='1' ecc='1'"), QStringList({"=1/0", "=NA()", "nan", "nan", "nan"}));
+    EXPECT_EQ(readCells(cells, "ecc='1'"), QStringList(5, "nan"));
 }
 
 TEST_F(ReadExcel, ReplacesErrorValues)
@@ -95,9 +104,35 @@ TEST_F(ReadExcel, FollowsTheDateSystemOfTheWorkbook)
     const QString dayOne = "<c s='1'><v>1</v></c>";
     EXPECT_EQ(readCells(dayOne, {}, dateStyles), QStringList("19000101"));
     EXPECT_EQ(readCells(dayOne, "excelHack='0'", dateStyles), QStringList("18991231"));
+    // Excel counts a 29 February 1900; days before 1900 count back from 1899-12-30 as in the programs that have them.
+    const std::pair<QString, QString> early[] = {
+        {"-18260", "18500101"}, {"-1", "18991229"}, {"-0.5", "18991229 12:00:00"},
+        {"0", "18991231"},      {"59", "19000228"}, {"60", ""},
+        {"60.5", ""},           {"61", "19000301"},
+    };
+    for (const auto& [serial, date] : early) {
+        const QString cell = QString("<c s='%1'><v>%2</v></c>").arg(serial.contains('.') ? 3 : 1).arg(serial);
+        EXPECT_EQ(readCells(cell, {}, dateStyles).value(0), date) << serial.toStdString();
+    }
+    EXPECT_EQ(readCells("<c><v>-1</v></c>", "autoDate='0'", {}, "<ColDates><c>A</c></ColDates>"),
+              QStringList("18991229 00:00:00"));
     Parts parts = dateStyles;
     parts["xl/workbook.xml"] = partsWithRows({})["xl/workbook.xml"].replace("Pr/", "Pr date1904='true'/");
     EXPECT_EQ(readCells(dayOne, {}, parts), QStringList("19040102"));
+}
+
+TEST_F(ReadExcel, RoundsTimesToTheSecondAndCarriesIntoTheNextDay)
+{
+    // 0.999999 is 23:59:59.914, and the second serial 1999-01-01 23:59:59.6.
+    const QString cells = "<c s='2'><v>0.999999</v></c><c s='3'><v>36161.999995370374</v></c>"
+                          "<c s='1'><v>36161.999995370374</v></c><c s='3'><v>36161.99999421</v></c>";
+    EXPECT_EQ(readCells(cells, {}, dateStyles),
+              QStringList({"00:00:00", "19990102 00:00:00", "19990102", "19990101 23:59:59"}));
+    const QString columns = "<ColDates><c>B</c><c>C</c><c>D</c></ColDates>";
+    EXPECT_EQ(readCells(cells, "autoDate='0'", {}, columns),
+              QStringList({"0.999999", "19990102 00:00:00", "19990102 00:00:00", "19990101 23:59:59"}));
+    EXPECT_EQ(readCells(cells, "autoDate='0' dateFormat='hh:mm:ss.zzz'", {}, columns).mid(1),
+              QStringList({"23:59:59.600", "23:59:59.600", "23:59:59.500"}));
 }
 
 TEST_F(ReadExcel, ConvertsDateColumnsWhereverTheirHeaderMoves)
@@ -185,6 +220,31 @@ TEST_F(ReadExcel, PlacesCellsByTheirReferencesOrOneAfterTheOther)
     EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='1' columnStart1='D' columnEnd='B'").csv(), "4\n40\n");
     EXPECT_EQ(readPackage(parts, fromRow2 + "columnMode='2' columnStart2='>#3' columnNumber='2'").csv(),
               "3,4\n30,40\n");
+}
+
+TEST_F(ReadExcel, TakesColumnLettersInEitherCase)
+{
+    // Cells, links, date columns and the column range all name their columns by letters.
+    const QString rows = "<row r='1'><c r='a1'><v>1</v></c><c r='b1' t='s'><v>0</v></c><c r='c1'><v>45292</v></c></row>"
+                         "<row r='2'><c r='A2'><v>2</v></c><c r='b2'><v>3</v></c></row>";
+    Parts parts = partsWithRows(rows);
+    parts[firstWorksheet] = worksheetOf(rows, "<hyperlinks><hyperlink ref='b1' r:id='R1'/></hyperlinks>");
+    parts["xl/sharedStrings.xml"] = "<sst><si><t>x</t></si></sst>";
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] = "<Relationships><Relationship Id='R1' Target='t'/></Relationships>";
+    const QString noHeader = "firstLineContainsColumnNames='0' ";
+    const struct {
+        QString attributes;
+        QString children;
+        std::string csv;
+    } cases[] = {
+        {noHeader, {}, "C0,C1,C2\n1,x,45292\n2,3,\n"},
+        {noHeader + "columnMode='1' columnStart1='b' columnEnd='c'", {}, "C0,C1\nx,45292\n3,\n"},
+        {noHeader + "columnMode='2' columnStart2='a' columnNumber='2'", {}, "C0,C1\n1,x\n2,3\n"},
+        {noHeader + "extractURL='1' autoDate='0' dateFormat='yyyyMMdd'", "<ColDates><c>c</c></ColDates>",
+         "C0,C1,C2\n1,\"URL(\"\"x\"\",\"\"t\"\")\",20240101\n2,3,\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readPackage(parts, c.attributes, c.children).csv(), c.csv) << c.attributes.toStdString();
 }
 
 TEST_F(ReadExcel, CountsSheetsFromOneButFromZeroInAName)
