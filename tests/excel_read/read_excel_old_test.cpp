@@ -37,7 +37,7 @@ for column, (value, code) in enumerate([(1.5, '[h]:mm'), (-1.25, '[mm]:ss'), (10
               "36:00:00,-30:00:00,800:00:00,12:00:00,,,\n");
 }
 
-TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
+TEST_F(ReadExcelOld, CountsRowsFromZero)
 {
     writeWorkbook("book.xls", {{"Data", "a\nb\nc\n\nd"}});
     const std::pair<QString, std::string> cases[] = {
@@ -58,6 +58,28 @@ TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
         EXPECT_EQ(result.columns, QStringList());
     }
     EXPECT_THAT(read("sheetIdx='0'"), WarnedWith("Could not find the sheet number 0"));
+}
+
+TEST_F(ReadExcelOld, EndsWithTheLastRowThatHoldsAValue)
+{
+    // A cell of formats alone, as programs write them far below the values, often down to the last row of the sheet,
+    // stretches the sheet's dimensions.
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for row, value in [(0, 'a'), (1, 'b'), (3, 'c')]:
+    sheet.write(row, 0, value)
+sheet.write(999, 0, '', xlwt.easyxf('font: bold on')))");
+    const std::pair<QString, std::string> cases[] = {
+        {"", "a\nb\n\nc\n"},
+        {"rowMode='1' rowStart1='1'", "b\n\nc\n"},
+        {"rowMode='1' rowStart1='2' firstLineContainsColumnNames='0'", "C0\n\nc\n"},
+        {"rowMode='1' rowStart1='4'", ""},
+        // An explicit last row is still filled up to.
+        {"rowMode='2' rowStart2='1' rowEnd='5'", "b\n\nc\n\n\n"},
+        {"rowMode='3' rowStart3='3' rowNumber='3'", "c\n\n\n"},
+    };
+    for (const auto& [attributes, csv] : cases)
+        EXPECT_EQ(read(attributes).csv(), csv) << attributes.toStdString();
 }
 
 TEST_F(ReadExcelOld, GivesWhatFormulasGaveAndErrorValues)
