@@ -27,6 +27,7 @@ enum class RecordType : std::uint16_t {
     Xf2 = 0x0043,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
+    RString = 0x00D6, ///< a text with formatting runs
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,

@@ -43,6 +43,9 @@ void ResultCollector::take(RecordType type, Fields record)
     case RecordType::String2:
         takeString(record);
         break;
+    case RecordType::RString:
+        takeRichText(record);
+        break;
     case RecordType::Continue:
         if (owedCharacters_ > 0)
             takeCharacters(record, owedCharacters_, isBiff8_ && (record.take<Byte>() & StringHeader::isWide));
@@ -125,6 +128,27 @@ void ResultCollector::takeString(Fields& record)
     results_->lastValue()->textStart = static_cast<std::uint32_t>(results_->texts().size());
     const std::size_t characters = isBiff2_ ? record.take<Byte>() : record.take<std::uint16_t>();
     takeCharacters(record, characters, isBiff8_ && (record.take<Byte>() & StringHeader::isWide));
+}
+
+void ResultCollector::takeRichText(Fields& record)
+{
+    textPending_ = false;
+    Value value{.kind = Kind::Text, .textStart = static_cast<std::uint32_t>(results_->texts().size())};
+    takeCellHeader(record, value);
+    std::size_t characters = 0;
+    bool isWide = false;
+    if (isBiff8_) {
+        const StringHeader header(record);
+        characters = header.characters;
+        isWide = header.flags & StringHeader::isWide;
+    } else {
+        characters = record.take<std::uint16_t>();
+    }
+    if (record.overran())
+        return;
+    results_->add(value);
+    if (results_->lastValue())
+        takeCharacters(record, characters, isWide);
 }
 
 void ResultCollector::takeCharacters(Fields& record, std::size_t characters, bool isWide)

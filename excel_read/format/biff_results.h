@@ -11,8 +11,8 @@
 
 namespace excel_read::biff {
 
-/// Gathers, as the walk passes their records, the results of formulas, the error values of the cells and the numbers
-/// that show a date, a time or a duration.
+/// Gathers, as the walk passes their records, the results of formulas, the error values of the cells, the numbers
+/// that show a date, a time or a duration, and the texts of cells in rich text.
 class ResultCollector {
 public:
     explicit ResultCollector(CachedResults* results) : results_(results) {}
@@ -57,6 +57,9 @@ private:
     void takeBoolErr(Fields& record);
 
     void takeString(Fields& record);
+
+    /// A cell of a text with formatting runs, which FreeXL leaves empty. Its runs, after the text, are of no use here.
+    void takeRichText(Fields& record);
 
     /// A text that the record cuts off goes on in a CONTINUE record.
     void takeCharacters(Fields& record, std::size_t characters, bool isWide);

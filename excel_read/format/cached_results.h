@@ -10,9 +10,9 @@
 namespace excel_read {
 
 /// The values of a legacy workbook that FreeXL leaves out: what each formula gave when the workbook was last
-/// calculated, the error values, which FreeXL reads as truth values, the numbers in an elapsed format such as [h]:mm,
-/// which FreeXL reads as times of day, and the numbers in a date format, of which FreeXL gives only its own texts.
-/// Sheets are counted from 0 as FreeXL counts them, rows and columns from 0.
+/// calculated, the texts of cells in rich text, the error values, which FreeXL reads as truth values, the numbers in an
+/// elapsed format such as [h]:mm, which FreeXL reads as times of day, and the numbers in a date format, of which FreeXL
+/// gives only its own texts. Sheets are counted from 0 as FreeXL counts them, rows and columns from 0.
 class CachedResults {
 public:
     enum class Kind : std::uint8_t {

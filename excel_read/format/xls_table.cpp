@@ -30,6 +30,10 @@ void XlsTable::chooseRows()
         endRow_ = std::min(endRow_, startRow_ + options_.rowCount);
     while (options_.rowMode == RowMode::Automatic && startRow_ < endRow_ && !hasFilledCell(startRow_))
         ++startRow_;
+    // Programs give a sheet's dimensions as far down as its formats reach, often to the last row of the sheet: a range
+    // that runs to the end of the sheet ends with its last value.
+    while (!options_.hasLastRow() && endRow_ > startRow_ && !hasFilledCell(endRow_ - 1))
+        --endRow_;
     row_ = startRow_ + options_.hasHeader;
 }
 

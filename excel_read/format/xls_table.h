@@ -6,7 +6,8 @@
 namespace excel_read {
 
 /// A range of the selected sheet of a legacy workbook. Unlike in a package, rows are counted from 0, the header is one
-/// of TableOptions::rowCount, and the range ends with the sheet.
+/// of TableOptions::rowCount, and a range ends with the last row that holds a value unless it has a last row of its
+/// own, which the sheet's dimensions bound.
 class XlsTable final : public SheetTable {
 public:
     /// The workbook must outlive the table, with the same sheet selected.

@@ -55,7 +55,7 @@ for column, (value, code) in enumerate([(1.5, '[h]:mm'), (-1.25, '[mm]:ss'), (10
               "36:00:00,-30:00:00,800:00:00,12:00:00,,,\n");
 }
 
-TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
+TEST_F(ReadExcelOld, CountsRowsFromZero)
 {
     writeWorkbook("book.xls", {{"Data", "a\nb\nc\n\nd"}});
     const std::pair<QString, std::string> cases[] = {
@@ -76,6 +76,28 @@ TEST_F(ReadExcelOld, CountsRowsFromZeroAndEndsWithTheSheet)
         EXPECT_EQ(result.columns, QStringList());
     }
     EXPECT_THAT(read("sheetIdx='0'"), WarnedWith("Could not find the sheet number 0"));
+}
+
+TEST_F(ReadExcelOld, EndsWithTheLastRowThatHoldsAValue)
+{
+    // A cell of formats alone, as programs write them far below the values, often down to the last row of the sheet,
+    // stretches the sheet's dimensions.
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for row, value in [(0, 'a'), (1, 'b'), (3, 'c')]:
+    sheet.write(row, 0, value)
+sheet.write(999, 0, '', xlwt.easyxf('font: bold on')))");
+    const std::pair<QString, std::string> cases[] = {
+        {"", "a\nb\n\nc\n"},
+        {"rowMode='1' rowStart1='1'", "b\n\nc\n"},
+        {"rowMode='1' rowStart1='2' firstLineContainsColumnNames='0'", "C0\n\nc\n"},
+        {"rowMode='1' rowStart1='4'", ""},
+        // An explicit last row is still filled up to.
+        {"rowMode='2' rowStart2='1' rowEnd='5'", "b\n\nc\n\n\n"},
+        {"rowMode='3' rowStart3='3' rowNumber='3'", "c\n\n\n"},
+    };
+    for (const auto& [attributes, csv] : cases)
+        EXPECT_EQ(read(attributes).csv(), csv) << attributes.toStdString();
 }
 
 TEST_F(ReadExcelOld, GivesWhatFormulasGaveAndErrorValues)
@@ -113,6 +135,65 @@ open(sys.argv[1], 'wb').write(data))",
     EXPECT_EQ(read("sheetIdx='2'").csv(), "number,truth,error,blank,text\n2.5,1,,\"\",Café crèmes\n,1,,,\n");
     EXPECT_EQ(read("sheetIdx='2' ecc='4'").rows.value(1), QStringList({"#N/A", "1", {}, {}, {}}));
     EXPECT_EQ(read("firstLineContainsColumnNames='0'").csv(), "C0\n99\n");
+}
+
+TEST_F(ReadExcelOld, ReadsTextsInRichText)
+{
+    // Neither xlwt nor FreeXL knows cells of formatted text: the records are written here, into the least container
+    // that holds them. Before BIFF8, texts are in the workbook's code page.
+    python(R"(
+import struct, sys, xlrd
+
+def record(kind, body=b''):
+    return struct.pack('<HH', kind, len(body)) + body
+
+def compound_file(name, stream):
+    """Sectors of 512 bytes: the allocation table, the directory, then the stream."""
+    end, free = 0xFFFFFFFE, 0xFFFFFFFF
+    stream += bytes(max(4096 - len(stream), -len(stream) % 512))  # a shorter one would belong in the mini stream
+    table = [0xFFFFFFFD, end] + list(range(3, 2 + len(stream) // 512)) + [end]
+    header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + bytes(16) + struct.pack('<5H6x9I', 0x3E, 3, 0xFFFE, 9, 6, 0, 1, 1,
+              0, 4096, end, 0, end, 0) + struct.pack('<I', 0) + b'\xFF' * 4 * 108)
+    def entry(name, kind, child, start, size):
+        encoded = (name + '\0').encode('utf-16-le') if name else b''
+        return encoded.ljust(64, b'\0') + struct.pack('<HBB3I36xIII', len(encoded), kind, 1, free, free, child, start,
+                                                      size, 0)
+    directory = entry('Root Entry', 5, 1, end, 0) + entry(name, 2, free, 2, len(stream)) + entry('', 0, free, 0, 0) * 2
+    return header + struct.pack('<128I', *(table + [free] * (128 - len(table)))) + directory + stream
+
+def workbook(biff8, rows):
+    """One sheet, Data, in code page 1251: column A in rich text, B in plain text."""
+    def text(value):
+        if biff8:
+            return struct.pack('<HB', len(value), 1) + value.encode('utf-16-le')
+        data = value.encode('cp1251')
+        return struct.pack('<H', len(data)) + data
+    runs = struct.pack('<H8x', 2) if biff8 else struct.pack('<B4x', 2)
+    cells = b''
+    for row, (rich, plain) in enumerate(rows):
+        cells += record(0xD6, struct.pack('<3H', row, 0, 15) + text(rich) + runs)
+        if plain:
+            cells += record(0x204, struct.pack('<3H', row, 1, 15) + text(plain))
+    version = 0x600 if biff8 else 0x500
+    bof = lambda kind: record(0x809, struct.pack('<4H', version, kind, 0, 0) + bytes(8 if biff8 else 0))
+    dimensions = struct.pack('<2I3H' if biff8 else '<5H', 0, len(rows), 0, 2, 0)
+    sheet = bof(0x10) + record(0x200, dimensions) + cells + record(0xA)
+    name = (b'\4\0' if biff8 else b'\4') + b'Data'
+    globals_ = lambda at: (bof(5) + record(0x42, struct.pack('<H', 1251)) + record(0xE0, bytes(20 if biff8 else 16)) * 16
+                           + record(0x85, struct.pack('<I2x', at) + name) + record(0xA))
+    return compound_file('Workbook' if biff8 else 'Book', globals_(len(globals_(0))) + sheet)
+
+rows = [('Имя', 'Город'), ('Ёжик в тумане', 'Москва'), ('Борщ № 5', '')]
+for path, biff8 in zip(sys.argv[1:], [False, True]):
+    open(path, 'wb').write(workbook(biff8, rows))
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    assert [tuple(sheet.row_values(row)) for row in range(sheet.nrows)] == rows, path)",
+           {"biff5.xls", "biff8.xls"});
+    for (const QString file : {"biff5.xls", "biff8.xls"}) {
+        EXPECT_EQ(run({"<readExcelOld fileName='" + file + "'/>"}).csv(),
+                  "Имя,Город\nЁжик в тумане,Москва\nБорщ № 5,\n")
+            << file.toStdString();
+    }
 }
 
 TEST_F(ReadExcelOld, FollowsSharedStringsAcrossRecords)
