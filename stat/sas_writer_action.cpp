@@ -1,5 +1,6 @@
 #include "stat/sas_writer_action.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <unordered_map>
@@ -33,6 +34,13 @@ SasWriterAction::SasWriterAction(const XMLNode& node, GlobalParameters* globals,
 {
     columnChoice.names = fromXMLSL(node.getChildNode("ColWrite"));
     stringLengths.loadDefinitions(node);
+}
+
+QString SasWriterAction::nameAdvice(const sas::Variable& refused)
+{
+    return QString("It is the name of the column '%1'. With columnNameMode='2' the variables are named C0, C1, ... "
+                   "and keep the names of the columns as their labels.")
+        .arg(refused.columnName);
 }
 
 void SasWriterAction::startElement(QTextStream& stream, const QString& name)
@@ -104,7 +112,22 @@ Status SasWriterAction::finishOutput()
 void SasWriterAction::releaseOutput()
 {
     measurement_.reset();
+    if (output_ && globals()->runState() == RunState::StoppedByUser && keepEarlierFileAfterStop())
+        return;
     std::ignore = finishOutput(); // a failure has raised the error flag
+}
+
+/// A job that was cut short must not leave a plausible but shorter table where the complete one of its last run was.
+/// False where there was no file to keep.
+bool SasWriterAction::keepEarlierFileAfterStop()
+{
+    if (!hadEarlierFile_)
+        return false;
+    output_.reset();
+    replacement_.reset();
+    if (appendedFrom_)
+        QFile::resize(outputPath(), *appendedFrom_);
+    return true;
 }
 
 Status SasWriterAction::failOnWrite()
@@ -121,12 +144,16 @@ std::unique_ptr<MyWriteFile> SasWriterAction::openFile(OpenMode mode)
     if (createDir)
         createParentDirectory(path);
     replacement_.reset();
+    appendedFrom_.reset();
+    hadEarlierFile_ = QFileInfo(path).isFile(); // a device is written in place, and not ours to restore
     if (mode == OpenMode::Replace && canBeReplacedByRenaming(path))
         replacement_.emplace(path, temporarySuffix);
     std::unique_ptr<MyWriteFile> file = openOutputFile(globals(), replacement_ ? replacement_->name() : path, mode);
     if (!file) {
         replacement_.reset();
         stopWithError(QString("ERROR while opening %1 file '%2' for write?").arg(format_.name, path));
+    } else if (mode == OpenMode::Append) {
+        appendedFrom_ = file->tell();
     }
     return file;
 }
