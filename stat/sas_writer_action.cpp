@@ -20,12 +20,6 @@ bool canBeReplacedByRenaming(const QString& path)
     return !file.exists() || (file.isFile() && file.isWritable());
 }
 
-/// Blanks at the end of a name are mere padding to SAS.
-std::string_view withoutPadding(std::string_view name)
-{
-    return name.substr(0, name.find_last_not_of(' ') + 1);
-}
-
 } // namespace
 
 SasWriterAction::SasWriterAction(const XMLNode& node, GlobalParameters* globals, const ActionInfo& info,
@@ -240,7 +234,7 @@ Status SasWriterAction::checkNamesStayApart(const sas::Variables& variables)
     std::unordered_map<std::string_view, QString> firstColumnNamed;
     for (const sas::Variable& variable : variables) {
         const QString& first =
-            firstColumnNamed.try_emplace(withoutPadding(variable.name), variable.columnName).first->second;
+            firstColumnNamed.try_emplace(sas::withoutPadding(variable.name), variable.columnName).first->second;
         if (first != variable.columnName)
             return refuseColumns(QString("the columns '%1' and '%2' get the same name when cut to %3 bytes?")
                                      .arg(first, variable.columnName, QString::number(format_.nameBytes)));

@@ -207,6 +207,14 @@ TEST_F(WriteSasXpt, FailedWriteLeavesTheFileThatTheRunReads)
         3);
 }
 
+TEST_F(WriteSasXpt, NameCutBeforeABlankIsASasName)
+{
+    EXPECT_THAT(write("Account no\n1\n", "K"), Succeeded());
+    EXPECT_EQ(readWithPandas(xptFormat.file), "Account\n1\n");
+    EXPECT_THAT(write("Ship to city\n1\n", "K"),
+                FailedWith("contains an illegal character\nIt is the name of the column"));
+}
+
 TEST_F(WriteSasXpt, HoldsAsManyColumnsAsFourDigitsCount)
 {
     EXPECT_THAT(run({wideTable(9999, 8), xptFormat.element()}), Succeeded());
