@@ -1,5 +1,6 @@
 #include "stat/sas_writer_action.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <unordered_map>
@@ -19,12 +20,6 @@ bool canBeReplacedByRenaming(const QString& path)
     return !file.exists() || (file.isFile() && file.isWritable());
 }
 
-/// Blanks at the end of a name are mere padding to SAS.
-std::string_view withoutPadding(std::string_view name)
-{
-    return name.substr(0, name.find_last_not_of(' ') + 1);
-}
-
 } // namespace
 
 SasWriterAction::SasWriterAction(const XMLNode& node, GlobalParameters* globals, const ActionInfo& info,
@@ -33,6 +28,13 @@ SasWriterAction::SasWriterAction(const XMLNode& node, GlobalParameters* globals,
 {
     columnChoice.names = fromXMLSL(node.getChildNode("ColWrite"));
     stringLengths.loadDefinitions(node);
+}
+
+QString SasWriterAction::nameAdvice(const sas::Variable& refused)
+{
+    return QString("It is the name of the column '%1'. With columnNameMode='2' the variables are named C0, C1, ... "
+                   "and keep the names of the columns as their labels.")
+        .arg(refused.columnName);
 }
 
 void SasWriterAction::startElement(QTextStream& stream, const QString& name)
@@ -104,7 +106,22 @@ Status SasWriterAction::finishOutput()
 void SasWriterAction::releaseOutput()
 {
     measurement_.reset();
+    if (output_ && globals()->runState() == RunState::StoppedByUser && keepEarlierFileAfterStop())
+        return;
     std::ignore = finishOutput(); // a failure has raised the error flag
+}
+
+/// A job that was cut short must not leave a plausible but shorter table where the complete one of its last run was.
+/// False where there was no file to keep.
+bool SasWriterAction::keepEarlierFileAfterStop()
+{
+    if (!hadEarlierFile_)
+        return false;
+    output_.reset();
+    replacement_.reset();
+    if (appendedFrom_)
+        QFile::resize(outputPath(), *appendedFrom_);
+    return true;
 }
 
 Status SasWriterAction::failOnWrite()
@@ -121,12 +138,16 @@ std::unique_ptr<MyWriteFile> SasWriterAction::openFile(OpenMode mode)
     if (createDir)
         createParentDirectory(path);
     replacement_.reset();
+    appendedFrom_.reset();
+    hadEarlierFile_ = QFileInfo(path).isFile(); // a device is written in place, and not ours to restore
     if (mode == OpenMode::Replace && canBeReplacedByRenaming(path))
         replacement_.emplace(path, temporarySuffix);
     std::unique_ptr<MyWriteFile> file = openOutputFile(globals(), replacement_ ? replacement_->name() : path, mode);
     if (!file) {
         replacement_.reset();
         stopWithError(QString("ERROR while opening %1 file '%2' for write?").arg(format_.name, path));
+    } else if (mode == OpenMode::Append) {
+        appendedFrom_ = file->tell();
     }
     return file;
 }
@@ -213,7 +234,7 @@ Status SasWriterAction::checkNamesStayApart(const sas::Variables& variables)
     std::unordered_map<std::string_view, QString> firstColumnNamed;
     for (const sas::Variable& variable : variables) {
         const QString& first =
-            firstColumnNamed.try_emplace(withoutPadding(variable.name), variable.columnName).first->second;
+            firstColumnNamed.try_emplace(sas::withoutPadding(variable.name), variable.columnName).first->second;
         if (first != variable.columnName)
             return refuseColumns(QString("the columns '%1' and '%2' get the same name when cut to %3 bytes?")
                                      .arg(first, variable.columnName, QString::number(format_.nameBytes)));

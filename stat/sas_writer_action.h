@@ -29,8 +29,9 @@ struct SasFileFormat {
 };
 
 /// What writeSAS and writeSASXPT share: most parameters, the way from columns to variables, the run of a table writer,
-/// and the observed-length pass. A run that fails or is stopped leaves a complete file of the rows written until then,
-/// except after a failed write: a new file is written under a temporary name, so that the previous one then stays.
+/// and the observed-length pass. A new file is written under a temporary name. A run that fails leaves a complete
+/// file of the rows written until then, except after a failed write, which keeps the previous file. A run that the
+/// user stops keeps the previous file too, and only where there was none leaves one of the rows before the stop.
 class SasWriterAction : public WriterAction {
 public:
     QString fileName;
@@ -69,6 +70,9 @@ protected:
     virtual QString tooWideError(const WideText& wide) const = 0;
     /// Reports a failed write. The file is closed by then.
     virtual void handleFailedWrite() = 0;
+
+    /// The second line of the error for a name that SAS does not take.
+    static QString nameAdvice(const sas::Variable& refused);
 
     void startElement(QTextStream& stream, const QString& name);
     /// The attributes from stringStorage to checkNameCollision.
@@ -110,12 +114,15 @@ private:
     Status refuseColumns(const QString& reason);
     Status onTooWide(const sas::Variable& variable, Utf16View text, std::size_t length);
     Status failOnWrite();
+    bool keepEarlierFileAfterStop();
 
     void beginMeasurement(const OneRow& firstRow);
     void measure(const OneRow& row);
 
     const SasFileFormat& format_;
     std::optional<TemporaryOutput> replacement_; ///< before output_, which must close the file before it is removed
+    bool hadEarlierFile_ = false;
+    std::optional<std::int64_t> appendedFrom_; ///< the length of the file to which a run appends
     std::optional<Output> output_;
     std::optional<Measurement> measurement_;
 };

@@ -24,13 +24,6 @@ const SasFileFormat format{
     .maxVariables = sas::sas7bdatMaxVariables,
 };
 
-QString nameAdvice(const sas::Variable& refused)
-{
-    return QString("It is the name of the column '%1'. With columnNameMode='2' the variables are named C0, C1, ... "
-                   "and keep the names of the columns as their labels.")
-        .arg(refused.columnName);
-}
-
 } // namespace
 
 ActionWriteSAS::ActionWriteSAS(const XMLNode& node, GlobalParameters* globals)
@@ -67,8 +60,8 @@ std::unique_ptr<sas::TableWriter> ActionWriteSAS::createWriter(sas::Variables va
 {
     auto metadata = sas::Sas7bdatMetadata::describe(variables);
     if (const QString* reason = std::get_if<QString>(&metadata)) {
-        const sas::Variable* refused = sas::variableWithRefusedName(variables);
-        stopWithLibraryError(refused == nullptr ? *reason : *reason + '\n' + nameAdvice(*refused));
+        const std::optional<sas::RefusedName> refused = sas::firstRefusedName(variables);
+        stopWithLibraryError(refused ? *reason + '\n' + nameAdvice(*refused->variable) : *reason);
         return nullptr;
     }
     std::unique_ptr<MyWriteFile> file = openFile(OpenMode::Replace);

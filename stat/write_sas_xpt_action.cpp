@@ -1,5 +1,7 @@
 #include "stat/write_sas_xpt_action.h"
 
+#include "stat/format/sas/sas7bdat_metadata.h"
+
 #include <QFile>
 
 namespace {
@@ -90,6 +92,15 @@ sas::ValueKind ActionWriteSASXPT::kindOf(const OneRow& row, int column) const
 
 std::unique_ptr<sas::TableWriter> ActionWriteSASXPT::createWriter(sas::Variables variables)
 {
+    // Readers take the names, without the blanks that pad them, as SAS names, and some refuse a file with another.
+    sas::Variables asRead = variables;
+    for (sas::Variable& variable : asRead)
+        variable.name.resize(sas::withoutPadding(variable.name).size());
+    if (const std::optional<sas::RefusedName> refused = sas::firstRefusedName(asRead)) {
+        stopWithError(QString("ERROR while writing SAS XPT file '%1':%2\n%3")
+                          .arg(outputPath(), refused->reason, nameAdvice(*refused->variable)));
+        return nullptr;
+    }
     const bool replaces = openMode == OpenMode::Replace;
     std::unique_ptr<MyWriteFile> file = openFile(replaces ? OpenMode::Replace : OpenMode::Append);
     if (!file)

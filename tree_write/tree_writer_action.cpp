@@ -150,7 +150,9 @@ Status TreeWriterAction::openDocument()
     if (!run_->file)
         return fail(format_.messageStart +
                     QString("ERROR: cannot open %1 file '%2' for write\n").arg(format_.name, name));
-    return writeText((documentHead() + expandString(prefix)).toStdString());
+    // A file that an append creates begins as a new one does.
+    const QString head = run_->file->isEmpty() ? documentHead() : QString();
+    return writeText((head + expandString(prefix)).toStdString());
 }
 
 Status TreeWriterAction::writeText(std::string_view utf8)

@@ -60,7 +60,7 @@ protected:
                                                            tree_write::ValueOptions values) = 0;
     /// The file that the rows since the last finishDocument belong in.
     virtual QString documentName() const { return expandFile(fileName); }
-    /// What stands before the prefix.
+    /// What stands before the prefix of a file that holds nothing yet.
     virtual QString documentHead() const { return {}; }
     virtual tree_write::Encoding encoding() const { return tree_write::Encoding::Utf8; }
 

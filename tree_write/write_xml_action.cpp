@@ -87,11 +87,10 @@ std::unique_ptr<Syntax> ActionWriteXML::makeSyntax(const OneRow& firstRow, Outpu
 
 QString ActionWriteXML::documentHead() const
 {
-    if (fileMode != FileMode::Create)
-        return {};
-    const QString declaration =
-        QString("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encoding() == Encoding::Utf8 ? "UTF-8" : "UTF-16");
     const bool marked = charMode == CharMode::Utf8WithMark || charMode == CharMode::Utf16WithMark;
+    // XML wants a byte-order mark before text declared as "UTF-16"; without one the name gives the byte order.
+    const char* name = encoding() == Encoding::Utf8 ? "UTF-8" : marked ? "UTF-16" : "UTF-16LE";
+    const QString declaration = QString("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(name);
     return marked ? QChar(QChar::ByteOrderMark) + declaration : declaration;
 }
 

@@ -121,6 +121,31 @@ TEST_P(SasWriters, RefusedColumnsLeaveTheOldFileAlone)
     EXPECT_THAT(run({table("twice,twice\n1,2\n", "KK"), writer("checkNameCollision='0'")}), Succeeded());
 }
 
+TEST_P(SasWriters, NamesThatSasDoesNotTakeNeedNumberedVariables)
+{
+    const struct {
+        std::string column;
+        std::string reason;
+    } cases[] = {
+        {"2nd col", "A provided name contains an illegal character"},
+        {"2nd", "A provided name begins with an illegal character"},
+        {"Größe", "A provided name contains an illegal character"},
+        {"x-y", "A provided name contains an illegal character"},
+    };
+    writeFile(GetParam().file, "old");
+    for (const auto& [column, reason] : cases) {
+        for (const QString attributes : {"", "columnNameMode='1'", "encoding='1'"}) {
+            EXPECT_THAT(run({table(column + "\n1\n", "K"), writer(attributes)}),
+                        FailedWith(reason + "\nIt is the name of the column '" + column +
+                                   "'. With columnNameMode='2' the variables are named C0, C1, ..."))
+                << attributes.toStdString();
+        }
+        EXPECT_EQ(readFile(GetParam().file), "old") << column;
+    }
+    EXPECT_THAT(run({table("2nd col,Größe,x-y\n1,2,3\n", "KKK"), writer("columnNameMode='2'")}), Succeeded());
+    EXPECT_EQ(readBack(), "C0,C1,C2\n1,2,3\n");
+}
+
 TEST_P(SasWriters, TooWideTextStopsTheRunAndLeavesTheRowsBeforeIt)
 {
     const QString input = table("id,t\n1,just fits\n2,far too %1 wide\n3,fits\n", "KU");
@@ -146,10 +171,19 @@ TEST_P(SasWriters, TruncatesBetweenCharactersAndCapsItsWarnings)
     EXPECT_EQ(readBack(), expected);
 }
 
-TEST_P(SasWriters, StoppedRunLeavesACompleteFile)
+TEST_P(SasWriters, StoppedRunKeepsAnEarlierFileAndCompletesANewOne)
 {
-    run({table(numberedRows(100), "KFU"), writer({}, widthOf("word", 84))}, {.stopAfterRows = 3});
+    // Enough rows for several blocks to reach the file before the stop.
+    const QStringList graph = {table(numberedRows(6000), "KFU"), writer({}, widthOf("word", 84))};
+    EXPECT_EQ(run(graph, {.stopAfterRows = 3}).exitCode, 130);
     EXPECT_EQ(readBack(), numberedRows(3));
+
+    const std::string earlier = readFile(GetParam().file);
+    for (const int stopAfterRows : {1, 4000}) {
+        EXPECT_EQ(run(graph, {.stopAfterRows = stopAfterRows}).exitCode, 130);
+        EXPECT_TRUE(readFile(GetParam().file) == earlier) << stopAfterRows;
+        EXPECT_EQ(files(), QStringList{GetParam().file});
+    }
 }
 
 TEST_P(SasWriters, CreatesTheFolderOnlyWhenAsked)

@@ -91,6 +91,10 @@ TEST_F(WriteSasXpt, LaysOutEveryRecord)
 TEST_F(WriteSasXpt, NumbersBecomeIbmFloats)
 {
     const std::string overflow = "W Warning: IBM exponent overflow, generating NA\n";
+    const auto underflow = [&](const std::string& value) {
+        return overflow + "It is an underflow: " + value +
+               " is closer to 0 than 5.4e-79, the smallest magnitude that the format holds.\n";
+    };
     const struct {
         std::string value;
         const char* ibm;
@@ -105,7 +109,9 @@ TEST_F(WriteSasXpt, NumbersBecomeIbmFloats)
         {"nan", "2E00000000000000"},
         {"5.397605346934028e-79", "0010000000000000"},
         {"7.2370055773322614e75", "7FFFFFFFFFFFFFF8"},
-        {"5.3e-79", "2E00000000000000", overflow},
+        {"5.3e-79", "2E00000000000000", underflow("5.3e-79")},
+        {"-5e-310", "2E00000000000000", underflow("-5e-310")},
+        {"4.9406564584124654e-324", "2E00000000000000", underflow("5e-324")},
         {"7.3e75", "2E00000000000000", overflow},
     };
     for (const auto& [value, ibm, log] : cases) {
@@ -154,9 +160,9 @@ TEST_F(WriteSasXpt, BadReferenceTimeCountsFrom1970)
 
 TEST_F(WriteSasXpt, Latin1TakesOneByteForACharacter)
 {
-    EXPECT_THAT(write("né€\néééé€éé\n12345678é\n", "U", "encoding='1'", widthOf("né€", 8)),
+    EXPECT_THAT(write("né€\néééé€éé\n12345678é\n", "U", "encoding='1' columnNameMode='2'", widthOf("né€", 8)),
                 FailedWith("the column 'né€' on row 2 is too wide (9>8; Content is '12345678é')?"));
-    EXPECT_THAT(bytes(), HasSubstr("n\xE9?     "));
+    EXPECT_THAT(bytes(), HasSubstr("C0      n\xE9?     "));
     EXPECT_EQ(observations(), "\xE9\xE9\xE9\xE9?\xE9\xE9" + blanks(73));
 }
 
@@ -177,14 +183,18 @@ TEST_F(WriteSasXpt, AppendsAMemberAndStartsALibraryWhereThereIsNone)
     EXPECT_EQ(bytes(), library);
 }
 
-TEST_F(WriteSasXpt, FailedAppendLeavesTheLibraryAsItWas)
+TEST_F(WriteSasXpt, FailedOrStoppedAppendLeavesTheLibraryAsItWas)
 {
     ASSERT_THAT(write("a\n1\n", "K"), Succeeded());
     const std::string library = bytes();
     const QString manyBlocks = table(("t\n" + QString("x\n").repeated(30)).toStdString());
-    EXPECT_GE(failEveryWrite({manyBlocks, xptFormat.element("openMode='1'", widthOf("t", 30'000))}, {},
-                             [&] { EXPECT_EQ(bytes(), library); }),
-              3);
+    const QStringList graph{manyBlocks, xptFormat.element("openMode='1'", widthOf("t", 30'000))};
+    EXPECT_GE(failEveryWrite(graph, {}, [&] { EXPECT_EQ(bytes(), library); }), 3);
+
+    // The last of those runs has appended its member. Some blocks of the next have reached the file at the stop.
+    const std::string twoMembers = readFile(xptFormat.file);
+    EXPECT_EQ(run(graph, {.stopAfterRows = 20}).exitCode, 130);
+    EXPECT_TRUE(readFile(xptFormat.file) == twoMembers);
 }
 
 TEST_F(WriteSasXpt, FailedWriteLeavesTheFileThatTheRunReads)
@@ -195,6 +205,14 @@ TEST_F(WriteSasXpt, FailedWriteLeavesTheFileThatTheRunReads)
         failEveryWrite(
             graph, [&] { writeFile(xptFormat.file, table); }, [&] { EXPECT_TRUE(readFile(xptFormat.file) == table); }),
         3);
+}
+
+TEST_F(WriteSasXpt, NameCutBeforeABlankIsASasName)
+{
+    EXPECT_THAT(write("Account no\n1\n", "K"), Succeeded());
+    EXPECT_EQ(readWithPandas(xptFormat.file), "Account\n1\n");
+    EXPECT_THAT(write("Ship to city\n1\n", "K"),
+                FailedWith("contains an illegal character\nIt is the name of the column"));
 }
 
 TEST_F(WriteSasXpt, HoldsAsManyColumnsAsFourDigitsCount)

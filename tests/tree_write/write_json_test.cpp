@@ -1,5 +1,7 @@
 #include "tree_writer_test.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using WriteJSON = TreeWriterTest;
@@ -102,6 +104,47 @@ TEST_F(WriteJSON, DropsThePrefixOfKeysAndAddsACommaOnlyAfterMembers)
                                          item(Json::CommaIfDictNonEmpty), text("\"z\":0}")})});
     EXPECT_EQ(json(table("p_a,P_b\n1,2\n3,\n,\n", "KK"), "", items),
               R"([{"P_b":2,"a":1,"z":0},{"a":3,"z":0},{"z":0}])");
+}
+
+/// The levels of the first nested pattern in a file of the source tree.
+QString firstLevelsOf(const QString& file)
+{
+    QFile source(sourcePath(file));
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+    static const QRegularExpression levels(R"(<Levels>\s*<Level.*?</Levels>)",
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return levels.match(QString::fromUtf8(source.readAll())).captured();
+}
+
+TEST_F(WriteJSON, PatternsOfTheDocsAndExamplesGiveValidJSONWhereAKeyIsMissing)
+{
+    const struct {
+        QString file;
+        std::string csv;
+        QString types;
+        QString partition;
+        QString reader;
+        std::string readBack;
+    } cases[] = {
+        {"docs/actions/writeJSON.md", "customer,article,amount\n,pen,2\nAnn,,\n", "UUF", "customer",
+         "<Level initialPath=''><e path='customer'/></Level>"
+         "<Level initialPath='orders'><e path='article'/><e path='amount'/></Level>",
+         "customer,article,amount\n,pen,2\nAnn,,\n"},
+        {"examples/ports_json_xml.xml", "shipment,port,weight,remark\n1,,,\n2,Oslo,1.5,\"\"\n", "KUFU", "port",
+         "<Level initialPath=''><e path='port'/></Level>"
+         "<Level initialPath='shipments'><e path='shipment'/><e path='weight'/><e path='remark'/></Level>",
+         "port,shipment,weight,remark\n,1,,\nOslo,2,1.5,\"\"\n"},
+    };
+    for (const auto& [file, csv, types, partition, reader, readBack] : cases) {
+        const QString levels = firstLevelsOf(file);
+        ASSERT_THAT(levels.toStdString(), testing::HasSubstr("calledLevel")) << file.toStdString();
+        EXPECT_THAT(run({table(csv, types, partition), writeJSON("", levels)}), Succeeded());
+        EXPECT_EQ(python("import json; json.load(open('out.json')); print('valid')"), "valid\n")
+            << readFile("out.json");
+        const RunResult back = run({"<readJSON fileName='out.json'>" + reader + "</readJSON>"});
+        EXPECT_THAT(back, Succeeded()) << file.toStdString();
+        EXPECT_EQ(back.csv(), readBack) << file.toStdString();
+    }
 }
 
 TEST_F(WriteJSON, WritesOneDocumentPerLine)

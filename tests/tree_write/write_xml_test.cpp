@@ -24,12 +24,31 @@ TEST_F(WriteXML, WritesEachEncodingWithItsHead)
         {"", "\xEF\xBB\xBF" + document.arg("UTF-8").toStdString()},
         {"charMode='1'", document.arg("UTF-8").toStdString()},
         {"charMode='2'", "\xFF\xFE" + utf16(document.arg("UTF-16"))},
-        {"charMode='3'", utf16(document.arg("UTF-16"))},
-        {"charMode='3' fileMode='1'", utf16(document.arg("UTF-16") + body)},
+        {"charMode='3'", utf16(document.arg("UTF-16LE"))},
+        {"charMode='3' fileMode='1'", utf16(document.arg("UTF-16LE") + body)},
     };
     for (const auto& [attributes, bytes] : cases) {
         EXPECT_THAT(run({table("a,b\né😀,7\n", "UK"), writeXML(attributes)}), Succeeded());
         EXPECT_EQ(readFile("out.xml"), bytes) << attributes.toStdString();
+    }
+}
+
+TEST_F(WriteXML, AppendThatCreatesTheFileBeginsAsANewFileDoes)
+{
+    const QString source = table("a\né😀\n");
+    for (const QString charMode : {"0", "1", "2", "3"}) {
+        const QString attributes = "charMode='" + charMode + "'";
+        ASSERT_THAT(run({source, writeXML(attributes)}), Succeeded());
+        const std::string created = readFile("out.xml");
+        for (const bool emptyFileIsThere : {false, true}) {
+            QFile::remove(path("out.xml"));
+            if (emptyFileIsThere)
+                writeFile("out.xml", "");
+            EXPECT_THAT(run({source, writeXML(attributes + " fileMode='1'")}), Succeeded());
+            EXPECT_TRUE(readFile("out.xml") == created) << attributes.toStdString();
+            EXPECT_EQ(python("from lxml import etree; print(etree.parse('out.xml').getroot()[0].get('a'))"), "é😀\n")
+                << attributes.toStdString();
+        }
     }
 }
 

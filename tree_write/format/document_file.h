@@ -21,6 +21,9 @@ public:
     static std::unique_ptr<DocumentFile> open(const GlobalParameters* globals, const QString& name, OpenMode mode,
                                               Encoding encoding);
 
+    /// Whether nothing stands in the file yet, also in one that is appended to.
+    bool isEmpty() const { return file_->tell() == 0; }
+
     /// `utf8` ends between two characters.
     Status write(std::string_view utf8);
     Status close();

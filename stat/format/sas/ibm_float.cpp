@@ -4,7 +4,9 @@
 
 #include <QtEndian>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 
 namespace sas {
@@ -20,9 +22,18 @@ constexpr int bitsPerHexDigit = 4;
 constexpr int ieeeExponentOfSmallest = 1023 - 65 * bitsPerHexDigit;
 constexpr std::uint64_t missingDot = std::uint64_t{'.'} << ibmFractionBits;
 
-[[gnu::cold]] std::uint64_t missingAfterWarning()
+/// The format's own word is "overflow", also for a number that is too close to zero.
+[[gnu::cold]] std::uint64_t missingAfterWarning(double value)
 {
-    MainUI::addLog(LogLevel::Warning, "Warning: IBM exponent overflow, generating NA\n");
+    QString message = "Warning: IBM exponent overflow, generating NA\n";
+    if (std::abs(value) < 1) {
+        std::array<char, 32> digits{};
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        message += QString("It is an underflow: %1 is closer to 0 than 5.4e-79, the smallest magnitude that the "
+                           "format holds.\n")
+                       .arg(QLatin1StringView(digits.data(), end));
+    }
+    MainUI::addLog(LogLevel::Warning, message);
     return missingDot;
 }
 
@@ -31,9 +42,10 @@ constexpr std::uint64_t missingDot = std::uint64_t{'.'} << ibmFractionBits;
 std::optional<std::uint64_t> ieeeToIbm(double value)
 {
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto ieeeExponent = static_cast<int>((bits & ~signBit) >> ieeeFractionBits);
-    if (ieeeExponent == 0)
+    if ((bits & ~signBit) == 0)
         return 0;
+    // A subnormal number, with its exponent of 0, is far below the range.
+    const auto ieeeExponent = static_cast<int>((bits & ~signBit) >> ieeeFractionBits);
     const int doublings = ieeeExponent - ieeeExponentOfSmallest;
     const int exponent = doublings / bitsPerHexDigit;
     if (doublings < 0 || exponent > ibmMaxExponent)
@@ -48,7 +60,7 @@ void fillNumericField(char* field, double value)
     if (!std::isfinite(value))
         return fillMissingValue(field);
     const std::optional<std::uint64_t> ibm = ieeeToIbm(value);
-    qToBigEndian(ibm ? *ibm : missingAfterWarning(), field);
+    qToBigEndian(ibm ? *ibm : missingAfterWarning(value), field);
 }
 
 void fillMissingValue(char* field)

@@ -5,8 +5,8 @@
 
 namespace sas {
 
-/// A finite double as a hexadecimal float of the IBM System/360, exactly; subnormal values are zero. Nothing for a
-/// magnitude of 16^63 or more, or below 16^-65.
+/// A finite double as a hexadecimal float of the IBM System/360, exactly. Nothing for a magnitude of 16^63 or more,
+/// or below 16^-65, as every subnormal double is.
 std::optional<std::uint64_t> ieeeToIbm(double value);
 
 /// Writes the eight bytes of a number in a transport file. Infinities and NaNs are missing; so is, after a warning in

@@ -107,22 +107,22 @@ Status Sas7bdatMetadata::locateRowCount()
                 loadUnaligned<std::uint32_t>(&bytes_[subheader]) == rowSizeSignature);
 }
 
-const Variable* variableWithRefusedName(const Variables& variables)
+std::optional<RefusedName> firstRefusedName(const Variables& variables)
 {
     for (const Variable& variable : variables) {
         std::string ignored;
-        switch (writeEmptyTable({variable}, ignored)) {
+        switch (const readstat_error_t error = writeEmptyTable({variable}, ignored)) {
         case READSTAT_ERROR_NAME_BEGINS_WITH_ILLEGAL_CHARACTER:
         case READSTAT_ERROR_NAME_CONTAINS_ILLEGAL_CHARACTER:
         case READSTAT_ERROR_NAME_IS_RESERVED_WORD:
         case READSTAT_ERROR_NAME_IS_TOO_LONG:
         case READSTAT_ERROR_NAME_IS_ZERO_LENGTH:
-            return &variable;
+            return RefusedName{&variable, textOf(error)};
         default:
             break;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 QString writeFailureText()

@@ -4,6 +4,7 @@
 
 #include <varnoque/status.h>
 
+#include <optional>
 #include <variant>
 
 namespace sas {
@@ -39,8 +40,15 @@ private:
     std::int64_t rowCountPosition_ = 0;
 };
 
-/// The first variable that ReadStat refuses for its name alone; null when every name would do on its own.
-const Variable* variableWithRefusedName(const Variables& variables);
+/// A variable that ReadStat refuses for its name alone, and ReadStat's words for why.
+struct RefusedName {
+    const Variable* variable;
+    QString reason;
+};
+
+/// The first such variable; nothing when every name would do on its own. The rules are those of SAS, so they hold
+/// for transport files too.
+std::optional<RefusedName> firstRefusedName(const Variables& variables);
 
 /// ReadStat's words for a write that failed.
 QString writeFailureText();

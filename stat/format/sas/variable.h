@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sas {
@@ -37,6 +38,12 @@ struct Variable {
 };
 
 using Variables = std::vector<Variable>;
+
+/// Blanks at the end of a name are mere padding to SAS.
+inline std::string_view withoutPadding(std::string_view name)
+{
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+}
 
 inline std::size_t rowLengthOf(const Variables& variables)
 {
