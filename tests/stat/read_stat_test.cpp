@@ -171,6 +171,15 @@ TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
                                     shortText + ",c\n4,,d\n");
     }
 
+    // Read with the layout of release 118, the references of a longer file lead to other rows' texts.
+    python("import pandas\n"
+           "frame = pandas.DataFrame({'note': [f'n{row}' for row in range(300)]})\n"
+           "frame.to_stata('many.dta', version=119, convert_strl=['note'], write_index=False)\n");
+    std::string many = "note\n";
+    for (int row = 0; row < 300; ++row)
+        many += "n" + std::to_string(row) + "\n";
+    EXPECT_EQ(read("many.dta").csv(), many);
+
     // A reference that leads to no text: the value stays empty, and the column is named once for the file.
     python("data = bytearray(open('v119.dta', 'rb').read())\n"
            "first = data.index(b'<data>') + 6 + 8\n"

@@ -488,22 +488,25 @@ const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& a
     return values;
 }
 
-/// The library's value when it has one, else the text that the cell refers to.
+/// The text that the cell refers to. What the library gives is no help: with the layout of another release it
+/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's.
 readstat_value_t DataSetParser::longText(int row, std::size_t column, const readstat_value_t& value)
 {
-    if (value.type == READSTAT_TYPE_STRING && value.v.string_value && *value.v.string_value != '\0')
-        return value;
-    const std::optional<const std::string*> text = longTexts_->find(*input_, row, column);
+    const std::optional<const char*> text = longTexts_->find(*input_, row, column);
+    readstat_value_t found = value;
+    found.type = READSTAT_TYPE_STRING;
     if (!text) {
         unreadLongTexts_.resize(columns_.size());
         unreadLongTexts_[column] = true;
     }
-    if (!text || !*text)
-        return value;
-    readstat_value_t found = value;
-    found.type = READSTAT_TYPE_STRING;
+    // Like the library in other releases, which gives no text for the empty reference.
+    if (!text || !*text) {
+        found.is_system_missing = 1;
+        found.v.string_value = nullptr;
+        return found;
+    }
     found.is_system_missing = 0;
-    found.v.string_value = (*text)->c_str();
+    found.v.string_value = *text;
     return found;
 }
 

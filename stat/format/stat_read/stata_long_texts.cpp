@@ -1,5 +1,6 @@
 #include "stat/format/stat_read/stata_long_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -166,6 +167,7 @@ bool StataLongTexts::readTexts(ParserInput& input, std::int64_t start, std::int6
     Cursor cursor(input, start);
     if (!cursor.expect("<strls>"))
         return false;
+    texts_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(end - cursor.position(), 0)));
     while (end - cursor.position() >= static_cast<std::int64_t>(entryTag.size())) {
         std::array<char, entryTag.size()> tag{};
         if (!cursor.read(tag.data(), tag.size()))
@@ -181,18 +183,19 @@ bool StataLongTexts::readTexts(ParserInput& input, std::int64_t start, std::int6
         const auto bytes = cursor.number<std::uint32_t>();
         if (!variable || !observation || !bytes || static_cast<std::int64_t>(*bytes) > end - cursor.position())
             return false;
-        std::string text(*bytes, '\0');
-        if (!cursor.read(text.data(), text.size()))
+        const std::size_t at = texts_.size();
+        texts_.resize(at + *bytes + 1);
+        if (!cursor.read(texts_.data() + at, *bytes))
             return false;
-        text.resize(std::strlen(text.c_str()));
+        texts_.resize(at + std::strlen(texts_.c_str() + at) + 1);
         // No cell can refer to an entry beyond what a reference holds.
         if (std::bit_width(*variable) <= variableBits && std::bit_width(*observation) <= observationBits)
-            texts_.emplace(*variable | *observation << variableBits, std::move(text));
+            starts_.emplace(*variable | *observation << variableBits, at);
     }
     return false;
 }
 
-std::optional<const std::string*> StataLongTexts::find(ParserInput& input, std::int64_t row, std::size_t column) const
+std::optional<const char*> StataLongTexts::find(ParserInput& input, std::int64_t row, std::size_t column) const
 {
     if (!textsRead_ || row < 0 || row >= rowCount_ || !isLongText(column))
         return std::nullopt;
@@ -202,8 +205,8 @@ std::optional<const std::string*> StataLongTexts::find(ParserInput& input, std::
         return std::nullopt;
     if (*reference == 0)
         return nullptr;
-    const auto found = texts_.find(*reference);
-    return found == texts_.end() ? std::nullopt : std::optional<const std::string*>(&found->second);
+    const auto found = starts_.find(*reference);
+    return found == starts_.end() ? std::nullopt : std::optional<const char*>(texts_.c_str() + found->second);
 }
 
 } // namespace stat_read

@@ -25,9 +25,9 @@ public:
     /// The strL columns, in order.
     const std::vector<std::size_t>& columns() const { return columns_; }
 
-    /// The text of a strL cell; null for the empty reference, which the library itself answers as it does in other
-    /// releases; nothing when the text cannot be read.
-    std::optional<const std::string*> find(ParserInput& input, std::int64_t row, std::size_t column) const;
+    /// The text of a strL cell; null for the empty reference, which refers to no text; nothing when the text cannot
+    /// be read.
+    std::optional<const char*> find(ParserInput& input, std::int64_t row, std::size_t column) const;
 
 private:
     StataLongTexts() = default;
@@ -40,8 +40,10 @@ private:
     /// Where each column's cell starts in a row; -1 for a column that is no strL.
     std::vector<std::int64_t> columnOffsets_;
     std::vector<std::size_t> columns_;
-    /// By the reference as the eight bytes of a cell read it.
-    std::unordered_map<std::uint64_t, std::string> texts_;
+    /// The texts one after the other, each ended by a NUL, and where each starts, by the reference as the eight bytes
+    /// of a cell read it.
+    std::string texts_;
+    std::unordered_map<std::uint64_t, std::size_t> starts_;
     bool textsRead_ = false;
 };
 
