@@ -75,3 +75,14 @@ void ActionReadStatThread::onInvalidText(const QString& encoding)
     else
         action_.warn(QString("ReadStat Warning: Invalid character found in Statistical file '%1'").arg(path_));
 }
+
+void ActionReadStatThread::onUnreadLongTexts(const QStringList& columns)
+{
+    // A stop cuts the reading short on purpose.
+    if (!isWanted())
+        return;
+    const QString quoted = "'" + columns.join("', '") + "'";
+    action_.warn(QString("ReadStat Warning: the long texts (strL) of the %1 %2 in Stata file '%3' could not be read "
+                         "and are left empty")
+                     .arg(columns.size() == 1 ? "column" : "columns", quoted, path_));
+}

@@ -42,6 +42,7 @@ private:
     void onRowCount(std::optional<std::int64_t> rows) override;
     void onLibraryMessage(const char* message) override;
     void onInvalidText(const QString& encoding) override;
+    void onUnreadLongTexts(const QStringList& columns) override;
 
     PluginAction& action_;
     const QString path_;

@@ -63,6 +63,33 @@ TEST_F(Command, GraphThatCannotBeReadIsRefusedWithItsLine)
     }
 }
 
+/// A misspelt parameter would silently take its default: the host names every attribute that nobody read.
+TEST_F(Command, WarnsOfEachAttributeThatNoActionReadsAndKeepsTheOutcome)
+{
+    writeFile("graphs/in.csv", "a,b\n1,2\n");
+    const auto graph = [](const std::string& misspelt) {
+        return "<graph>\n<readCSV idx='1' fileName='in.csv' types='KF' sortedOn=''" + misspelt +
+               "/>\n<writeCSV idx='2' from='1' fileName='-'" + misspelt + "/>\n</graph>";
+    };
+    const ProgramResult right = runGraph(graph(""));
+    EXPECT_EQ(right.errors, "");
+    const ProgramResult wrong = runGraph(graph(" type='FF' fileNmae='x'"));
+    EXPECT_EQ(wrong.exitCode, right.exitCode);
+    EXPECT_EQ(wrong.output, right.output);
+    EXPECT_EQ(wrong.errors, "Warning: line 2: readCSV (action 1) has no parameter 'type', which is ignored\n"
+                            "Warning: line 2: readCSV (action 1) has no parameter 'fileNmae', which is ignored\n"
+                            "Warning: line 3: writeCSV (action 2) has no parameter 'type', which is ignored\n"
+                            "Warning: line 3: writeCSV (action 2) has no parameter 'fileNmae', which is ignored\n");
+
+    // An action of the plug-in, numbered by the host, whose run fails as it would without the misspelling.
+    const ProgramResult excel = runGraph("<graph><readExcel fileName='none.xlsx' sheetNmae='Feb' sheetMode='1'>"
+                                         "<c>unread child</c></readExcel></graph>");
+    EXPECT_EQ(excel.exitCode, 1);
+    EXPECT_THAT(excel.errors,
+                HasSubstr("Warning: line 1: readExcel (action 1) has no parameter 'sheetNmae', which is ignored\n"));
+    EXPECT_THAT(excel.errors, testing::Not(HasSubstr("'sheetMode'")));
+}
+
 TEST_F(Command, ListGivesEachActionWithItsIndexInThePlugIn)
 {
     const ProgramResult result = varnoque({"list"});

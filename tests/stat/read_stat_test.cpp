@@ -151,6 +151,48 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+/// Long texts (strL) stand apart from the rows, once each, and the rows refer to them. Release 119 lays out its
+/// references otherwise than 117 and 118.
+TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
+{
+    // Release 117 predates Unicode: its texts are in the system's code page, which pandas does not write.
+    python("import pandas\n"
+           "for version, short in ((117, 'cafe'), (118, 'caf\u00e9'), (119, 'caf\u00e9')):\n"
+           "    frame = pandas.DataFrame({'id': [1.0, 2.0, 3.0, 4.0], 'note': [short, 'x' * 3000, short, ''],\n"
+           "                              'tag': ['a', 'b', 'c', 'd']})\n"
+           "    frame.to_stata(f'v{version}.dta', version=version, convert_strl=['note'], write_index=False)\n");
+    const std::string longText(3000, 'x');
+    for (const auto& [file, shortText] :
+         {std::pair{"v117.dta", "cafe"}, {"v118.dta", "caf\u00e9"}, {"v119.dta", "caf\u00e9"}}) {
+        SCOPED_TRACE(file);
+        const RunResult result = read(file);
+        EXPECT_THAT(result, Read());
+        EXPECT_EQ(result.csv(), std::string("id,note,tag\n1,") + shortText + ",a\n2," + longText + ",b\n3," +
+                                    shortText + ",c\n4,,d\n");
+    }
+
+    // Read with the layout of release 118, the references of a longer file lead to other rows' texts.
+    python("import pandas\n"
+           "frame = pandas.DataFrame({'note': [f'n{row}' for row in range(300)]})\n"
+           "frame.to_stata('many.dta', version=119, convert_strl=['note'], write_index=False)\n");
+    std::string many = "note\n";
+    for (int row = 0; row < 300; ++row)
+        many += "n" + std::to_string(row) + "\n";
+    EXPECT_EQ(read("many.dta").csv(), many);
+
+    // A reference that leads to no text: the value stays empty, and the column is named once for the file.
+    python("data = bytearray(open('v119.dta', 'rb').read())\n"
+           "first = data.index(b'<data>') + 6 + 8\n"
+           "for row in range(2):\n"
+           "    data[first + row * 17:first + row * 17 + 8] = (2 + (99 << 24)).to_bytes(8, 'little')\n"
+           "open('lost.dta', 'wb').write(data)\n");
+    const RunResult lost = read("lost.dta");
+    EXPECT_THAT(lost, WarnedWith("ReadStat Warning: the long texts (strL) of the column 'note' in Stata file '" +
+                                 path("lost.dta").toStdString() + "' could not be read and are left empty"));
+    EXPECT_EQ(lost.log.find("long texts"), lost.log.rfind("long texts"));
+    EXPECT_EQ(lost.csv(), "id,note,tag\n1,,a\n2,,b\n3,caf\u00e9,c\n4,,d\n");
+}
+
 TEST_F(ReadStat, InvalidBytesInATextAreDroppedWithAWarning)
 {
     makeDataSet("bad.sav", "id,name,grade\n1,An\xffn,1\n2,  Bob,2\n");

@@ -112,7 +112,10 @@ RunResult PanelTest::runSaved()
     panel_->commitEdits();
     VarnoqueGraph reloaded(graph_->toXML(), graph_->globals().workingDir(), testCatalogue());
     reloaded.globals().variables = graph_->globals().variables;
-    return run(reloaded);
+    RunResult result = run(reloaded);
+    // Whatever the panel saves, the action reads when loading, in every mode.
+    EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("has no parameter"))) << graph_->toXML().toStdString();
+    return result;
 }
 
 bool PanelTest::isShown(const QString& name) const

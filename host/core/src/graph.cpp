@@ -41,6 +41,8 @@ VarnoqueGraph::VarnoqueGraph(const XMLNode& root, const QString& folder, const A
     for (std::size_t i = 0; i < actions_.size(); ++i)
         connect(*actions_[i], root.children()[i]);
     numberUnnumbered();
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        warnOfUnreadAttributes(*actions_[i], root.children()[i]);
 }
 
 ActionItem* VarnoqueGraph::action(int idx) const
@@ -140,6 +142,18 @@ ActionItem* VarnoqueGraph::consumerOf(const ActionItem& source) const
         return std::find(action->sources_.begin(), action->sources_.end(), &source) != action->sources_.end();
     });
     return found == actions_.end() ? nullptr : found->get();
+}
+
+/// An attribute that neither the action nor the host asked for while loading is a parameter that nobody knows, most
+/// likely a misspelt one, whose value would silently be replaced by the default.
+void VarnoqueGraph::warnOfUnreadAttributes(const ActionItem& action, const XMLNode& element)
+{
+    for (const QString& name : element.unreadAttributes()) {
+        MainUI::addLog(LogLevel::Warning, QString("Warning: line %1: %2 (action %3) has no parameter '%4', which is "
+                                                  "ignored")
+                                              .arg(QString::number(element.line()), action.typeName(),
+                                                   QString::number(action.getIdx()), name));
+    }
 }
 
 void VarnoqueGraph::numberUnnumbered()

@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <limits>
 
@@ -28,6 +29,8 @@ struct XMLNode::Element {
     QString name;
     qint64 line = 0;
     std::vector<std::pair<QString, QString>> attributes;
+    /// One flag for each attribute. Handles to one element may be read on several threads.
+    mutable std::unique_ptr<std::atomic<bool>[]> asked;
     QString text;
     std::vector<XMLNode> children;
 
@@ -45,6 +48,7 @@ XMLNode XMLNode::Element::read(QXmlStreamReader& reader, std::size_t depth)
     element->line = reader.lineNumber();
     for (const QXmlStreamAttribute& attribute : reader.attributes())
         element->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
+    element->asked = std::make_unique<std::atomic<bool>[]>(element->attributes.size());
 
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::EndElement) {
         if (reader.isStartElement())
@@ -86,11 +90,25 @@ qint64 XMLNode::line() const
 
 QStringView XMLNode::getAttribute(QAnyStringView name) const
 {
-    for (const auto& [key, value] : element_->attributes) {
-        if (QAnyStringView::equal(key, name))
+    const auto& attributes = element_->attributes;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        const auto& [key, value] = attributes[i];
+        if (QAnyStringView::equal(key, name)) {
+            element_->asked[i].store(true, std::memory_order_relaxed);
             return {value.constData(), value.size()}; // not null, even when empty
+        }
     }
     return {};
+}
+
+QStringList XMLNode::unreadAttributes() const
+{
+    QStringList names;
+    for (std::size_t i = 0; i < element_->attributes.size(); ++i) {
+        if (!element_->asked[i].load(std::memory_order_relaxed))
+            names.append(element_->attributes[i].first);
+    }
+    return names;
 }
 
 const QString& XMLNode::getText() const

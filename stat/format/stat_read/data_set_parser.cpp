@@ -122,8 +122,13 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     if (!file)
         return READSTAT_ERROR_OPEN;
     ParserInput input(std::move(file), [this] { return listener_.isWanted(); });
+    input_ = &input;
+    if (options_.format == FileFormat::Stata)
+        longTexts_ = StataLongTexts::read(input);
     const readstat_error_t result = runPasses(input);
     submitWholeRows();
+    input_ = nullptr;
+    reportUnreadLongTexts();
     if (result != READSTAT_OK)
         return result;
     if (nextColumn_ != 0)
@@ -270,12 +275,16 @@ readstat_error_t DataSetParser::fixColumns()
         return READSTAT_ERROR_PARSE;
     for (const StoredVariable& stored : storedVariables_) {
         const LabelMap* labels = stored.labelSet.empty() ? nullptr : &labels_.cellsOf(stored.labelSet, *text_);
-        const CellKind kind = labels ? CellKind::Label : stored.isText ? CellKind::Text : CellKind::Float;
+        const bool isLongText = stored.isText && longTexts_ && longTexts_->isLongText(columns_.size());
+        const CellKind kind = labels          ? CellKind::Label
+                              : isLongText    ? CellKind::LongText
+                              : stored.isText ? CellKind::Text
+                                              : CellKind::Float;
         columns_.push_back({kind, labels});
         ++width_;
-        rowBytes_ += kind == CellKind::Float  ? numberBytes
-                     : kind == CellKind::Text ? sizeof(TextLength)
-                                              : labelledBytes;
+        rowBytes_ += kind == CellKind::Float   ? numberBytes
+                     : kind == CellKind::Label ? labelledBytes
+                                               : sizeof(TextLength);
         variables_.push_back({.name = text_->toQString(stored.name),
                               .label = text_->toQString(stored.label),
                               .type = stored.isText || labels ? MetaType::Text : MetaType::Float});
@@ -380,7 +389,7 @@ readstat_error_t DataSetParser::submitBatch()
 
 /// The library's value handler, called for every value. It writes a number itself, and leaves everything else to
 /// functions of their own, so that it needs no frame on the stack.
-int DataSetParser::onValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) noexcept
+int DataSetParser::onValue(int row, readstat_variable_t* variable, readstat_value_t value, void* context) noexcept
 {
     auto& self = *static_cast<DataSetParser*>(context);
     const std::size_t column = self.nextColumn_;
@@ -395,10 +404,11 @@ int DataSetParser::onValue(int, readstat_variable_t* variable, readstat_value_t 
         case CellKind::Text:
             return onText(self, value);
         case CellKind::Label:
+        case CellKind::LongText:
             break;
         }
     }
-    return onOtherValue(context, variable, value);
+    return onOtherValue(context, row, variable, value);
 }
 
 int DataSetParser::onText(DataSetParser& self, readstat_value_t value) noexcept
@@ -406,13 +416,13 @@ int DataSetParser::onText(DataSetParser& self, readstat_value_t value) noexcept
     return self.writeText(value) ? self.endValue(self.nextColumn_) : READSTAT_HANDLER_ABORT;
 }
 
-int DataSetParser::onOtherValue(void* context, readstat_variable_t* variable, readstat_value_t value) noexcept
+int DataSetParser::onOtherValue(void* context, int row, readstat_variable_t* variable, readstat_value_t value) noexcept
 {
-    return guarded<&DataSetParser::onAnyValue>(context, variable, value);
+    return guarded<&DataSetParser::onAnyValue>(context, row, variable, value);
 }
 
 /// Any value, the first of a row among them.
-readstat_error_t DataSetParser::onAnyValue(const readstat_variable_t* variable, readstat_value_t value)
+readstat_error_t DataSetParser::onAnyValue(int row, const readstat_variable_t* variable, readstat_value_t value)
 {
     const std::size_t column = nextColumn_;
     if (!batch_) {
@@ -438,6 +448,10 @@ readstat_error_t DataSetParser::onAnyValue(const readstat_variable_t* variable, 
     case CellKind::Label:
         writeLabelled(value);
         break;
+    case CellKind::LongText:
+        if (!writeText(longText(row, column, value)))
+            return READSTAT_ERROR_MALLOC;
+        break;
     }
     if (++nextColumn_ == width && endRow())
         submitWholeRows();
@@ -452,7 +466,8 @@ const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& a
             *cells++ = values;
             values += numberBytes;
             break;
-        case CellKind::Text: {
+        case CellKind::Text:
+        case CellKind::LongText: {
             const auto length = loadUnaligned<TextLength>(values);
             values += sizeof length;
             if (length == missingTextLength) {
@@ -471,6 +486,40 @@ const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& a
         }
     }
     return values;
+}
+
+/// The text that the cell refers to. What the library gives is no help: with the layout of another release it
+/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's.
+readstat_value_t DataSetParser::longText(int row, std::size_t column, const readstat_value_t& value)
+{
+    const std::optional<const char*> text = longTexts_->find(*input_, row, column);
+    readstat_value_t found = value;
+    found.type = READSTAT_TYPE_STRING;
+    if (!text) {
+        unreadLongTexts_.resize(columns_.size());
+        unreadLongTexts_[column] = true;
+    }
+    // Like the library in other releases, which gives no text for the empty reference.
+    if (!text || !*text) {
+        found.is_system_missing = 1;
+        found.v.string_value = nullptr;
+        return found;
+    }
+    found.is_system_missing = 0;
+    found.v.string_value = *text;
+    return found;
+}
+
+void DataSetParser::reportUnreadLongTexts()
+{
+    if (longTexts_ && !longTexts_->columns().empty() && !unreadLongTexts_.empty()) {
+        QStringList names;
+        for (std::size_t column = 0; column < unreadLongTexts_.size(); ++column) {
+            if (unreadLongTexts_[column])
+                names.append(variables_.at(column).name);
+        }
+        listener_.onUnreadLongTexts(names);
+    }
 }
 
 /// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.

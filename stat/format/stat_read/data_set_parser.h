@@ -3,6 +3,7 @@
 #include "stat/format/stat_read/file_format.h"
 #include "stat/format/stat_read/parser_input.h"
 #include "stat/format/stat_read/row_ring.h"
+#include "stat/format/stat_read/stata_long_texts.h"
 #include "stat/format/stat_read/value_labels.h"
 
 #include <exception>
@@ -37,6 +38,8 @@ public:
     virtual void onLibraryMessage(const char* message) = 0;
     /// Invalid bytes were dropped from a text. Called once per file at most.
     virtual void onInvalidText(const QString& encoding) = 0;
+    /// Some long texts of these columns could not be read and were left empty. Called once per file at most.
+    virtual void onUnreadLongTexts(const QStringList& columns) = 0;
 };
 
 /// Has the ReadStat library parse one file, and puts its observations into a ring as rows of cells.
@@ -82,9 +85,9 @@ private:
     // The value handler and its ways, each a function of its own so that the common ones stay lean.
     static int onValue(int, readstat_variable_t* variable, readstat_value_t value, void* context) noexcept;
     [[gnu::noinline]] static int onText(DataSetParser& self, readstat_value_t value) noexcept;
-    [[gnu::noinline]] static int onOtherValue(void* context, readstat_variable_t* variable,
+    [[gnu::noinline]] static int onOtherValue(void* context, int row, readstat_variable_t* variable,
                                               readstat_value_t value) noexcept;
-    readstat_error_t onAnyValue(const readstat_variable_t* variable, readstat_value_t value);
+    readstat_error_t onAnyValue(int row, const readstat_variable_t* variable, readstat_value_t value);
     readstat_error_t onLibraryMessage(const char* message);
 
     QString encodingOf(readstat_metadata_t* metadata) const;
@@ -103,6 +106,8 @@ private:
     bool writeText(const readstat_value_t& value) noexcept;
     [[gnu::noinline]] bool makeRoom(std::size_t bytes) noexcept;
     void writeLabelled(const readstat_value_t& value);
+    readstat_value_t longText(int row, std::size_t column, const readstat_value_t& value);
+    void reportUnreadLongTexts();
     static Cell labelCell(const LabelMap& labels, double number, RowBuffer& arena);
 
     ParseOptions options_;
@@ -117,6 +122,10 @@ private:
     QString encoding_;
     std::optional<TextConverter> text_;
     std::optional<TextConverter> valueText_; ///< of the thread that takes the rows
+    /// What the library cannot give of the file, and where to read it.
+    std::optional<StataLongTexts> longTexts_;
+    ParserInput* input_ = nullptr;
+    std::vector<bool> unreadLongTexts_; ///< by column
     bool invalidTextReported_ = false;
 
     std::optional<std::int64_t> rowCount_;
@@ -125,7 +134,7 @@ private:
     bool columnsFixed_ = false;
     std::vector<Variable> variables_;
     /// How the values of a column become cells, decided once for the file: the value handler is the hot loop.
-    enum class CellKind : std::uint8_t { Float, Text, Label };
+    enum class CellKind : std::uint8_t { Float, Text, Label, LongText };
     struct Column {
         CellKind kind = CellKind::Float;
         const LabelMap* labels = nullptr; ///< of a Label column

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace stat_read {
 namespace {
@@ -54,6 +55,16 @@ std::int64_t ParserInput::read(char* buffer, std::size_t count) noexcept
         failed_ = true;
     else if (overlay_.offset >= start && overlay_.offset - start < bytesRead)
         buffer[overlay_.offset - start] = overlay_.value;
+    return bytesRead;
+}
+
+std::int64_t ParserInput::readAt(std::int64_t offset, char* buffer, std::size_t count) noexcept
+{
+    if (offset < 0 || !isWanted_())
+        return -1;
+    const std::int64_t libraryPosition = std::exchange(position_, offset);
+    const std::int64_t bytesRead = readThroughWindow(buffer, count);
+    position_ = libraryPosition;
     return bytesRead;
 }
 

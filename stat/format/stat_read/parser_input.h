@@ -21,6 +21,11 @@ public:
     /// The library takes some failed reads for the end of the data, so its result alone is not to be trusted.
     bool hasFailed() const { return failed_; }
 
+    /// Reads where the library does not look, also in the midst of a parse: the library's position stays as it was.
+    /// Answers the bytes read, fewer at the end of the file, or -1; a failure here is not the library's.
+    std::int64_t readAt(std::int64_t offset, char* buffer, std::size_t count) noexcept;
+    std::int64_t size() const { return file_->size(); }
+
 private:
     struct Overlay {
         std::int64_t offset = -1;

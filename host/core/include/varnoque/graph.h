@@ -31,6 +31,7 @@ private:
     ActionItem* findSource(QStringView reference, const ActionItem& target, qint64 line) const;
     ActionItem* consumerOf(const ActionItem& source) const;
     void numberUnnumbered();
+    static void warnOfUnreadAttributes(const ActionItem& action, const XMLNode& element);
 
     GlobalParameters globals_;
     std::vector<std::unique_ptr<ActionItem>> actions_;

@@ -27,7 +27,11 @@ public:
     const QString& getName() const;
     qint64 line() const;
     /// Null when the element lacks the attribute. Valid as long as a handle to the element is.
+    /// Asking counts as reading, whether or not the value is then used: see unreadAttributes.
     QStringView getAttribute(QAnyStringView name) const;
+    /// The names of the element's attributes that nobody has asked for through any handle, in document order. After
+    /// the graph has been loaded these are the parameters that no action knows: misspelt ones, most often.
+    QStringList unreadAttributes() const;
     /// The element's own text, exactly; mere indentation between child elements is none.
     const QString& getText() const;
 
