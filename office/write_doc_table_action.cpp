@@ -292,7 +292,8 @@ bool ActionWriteDocTable::readTemplateStyles()
         return true;
     const std::optional<std::string> text = readZipEntry(*package, *styles);
     if (!text) {
-        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n");
+        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n" +
+                                            QString("(part 'word/styles.xml' of template file '%1')\n").arg(name));
         raiseErrorFlag();
         return true;
     }

@@ -124,12 +124,17 @@ TEST_F(WriteDocTable, SaysWhichTemplateItCannotReadOrCopy)
     EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem writing the output file" + files));
     EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem closing the output file" + files));
     QFile::remove(path("out.docx"));
-    for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
-        py(QString("damage_entry('letter.docx', 'word/styles.xml', '%1')").arg(damage));
-        EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
-                    FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")" + files));
-        EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
-        SetUp();
+    // The second line names the part that cannot be read.
+    for (const char* part : {"word/styles.xml", "word/document.xml"}) {
+        for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
+            SCOPED_TRACE(part + std::string(" ") + damage);
+            py(QString("damage_entry('letter.docx', '%1', '%2')").arg(part, damage));
+            EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
+                        FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")\n(part '" +
+                                   part + "' of " + files.substr(2)));
+            EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
+            SetUp();
+        }
     }
 }
 
