@@ -102,6 +102,28 @@ TEST_F(WriteDocTable, SaysWhichMarkersTheTemplateLacks)
     EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
 }
 
+// Tables go into the body only, but a user who sees the marker in the header must not be told that it is not there.
+TEST_F(WriteDocTable, SaysThatAMarkerStandsOutsideTheBody)
+{
+    py("import docx\nd = docx.Document('letter.docx')\n"
+       "d.sections[0].header.paragraphs[0].text = 'Page %Head%'\n"
+       "d.sections[0].footer.paragraphs[0].text = 'Printed %Foot%'\nd.save('letter.docx')");
+    const RunResult result =
+        write({"a\n1\n", "b\n2\n", "c\n3\n"}, "<v markerName='T1'/><v markerName='Head'/><v markerName='Foot'/>");
+    const std::string lacks = " is not in the template file " + path("letter.docx").toStdString() +
+                              ": its table is left out.\nIt stands in '";
+    const std::string where = "': tables are put into the body of the document only, not into its headers, footers, "
+                              "notes or comments.\n";
+    EXPECT_THAT(result,
+                WarnedWith("W WARNING: the marker '%Head%' of input pin 1" + lacks + "word/header1.xml" + where));
+    EXPECT_THAT(result.log, testing::HasSubstr("W WARNING: the marker '%Foot%' of input pin 2" + lacks +
+                                               "word/footer1.xml" + where));
+    EXPECT_EQ(py("import docx\nd = docx.Document('out.docx')\n"
+                 "print(d.sections[0].header.paragraphs[0].text, d.sections[0].footer.paragraphs[0].text)"),
+              "Page %Head% Printed %Foot%\n");
+    EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
+}
+
 TEST_F(WriteDocTable, ReportsWhatItCannotDo)
 {
     EXPECT_THAT(write({"a\n1\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T1'/>"),
