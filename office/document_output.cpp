@@ -13,6 +13,8 @@ struct Message {
     QString text;
     /// Whether the text leaves the reader to guess which of the documents it means.
     bool namesNoFile = true;
+    /// The part of the template that the text means without naming it.
+    QString unnamedPart;
 };
 
 Message warning(const QString& text)
@@ -26,11 +28,11 @@ std::optional<Message> ownMessage(CopyError error, const QString& entry, OfficeW
     const bool doc = writer == OfficeWriter::Doc;
     switch (error) {
     case CopyError::CannotOpenPart:
-        return Message{.text = doc ? QString("\nERROR: problem reading '%1' in the template file(1)\n").arg(entry)
-                                   : QString("ERROR: problem reading the template file(1)\n")};
+        return doc ? Message{.text = QString("\nERROR: problem reading '%1' in the template file(1)\n").arg(entry)}
+                   : Message{.text = "ERROR: problem reading the template file(1)\n", .unnamedPart = entry};
     case CopyError::CannotReadPart:
-        return Message{.text = doc ? QString("\nERROR: problem reading '%1' in the template file(2)\n").arg(entry)
-                                   : QString("ERROR: problem reading the template file(2)\n")};
+        return doc ? Message{.text = QString("\nERROR: problem reading '%1' in the template file(2)\n").arg(entry)}
+                   : Message{.text = "ERROR: problem reading the template file(2)\n", .unnamedPart = entry};
     case CopyError::CannotStartPart:
         return warning(doc ? "\nWARNING: problem writing the output file (3)\n"
                            : "\nWARNING: problem writing the output file\n");
@@ -102,7 +104,8 @@ Status reportCopyFailure(PluginAction& action, const office::TemplateCopy& copy,
     if (message.namesNoFile && messages.writer != OfficeWriter::Report) {
         if (!message.text.endsWith('\n'))
             message.text += '\n';
-        message.text += QString("(template file '%1', output file '%2')\n").arg(templateName, outputName);
+        const QString part = message.unnamedPart.isEmpty() ? QString() : "part '" + message.unnamedPart + "' of ";
+        message.text += QString("(%1template file '%2', output file '%3')\n").arg(part, templateName, outputName);
     }
     MainUI::addLog(message.level, withOutputFailureReason(message.text));
     action.raiseErrorFlag();

@@ -1,6 +1,7 @@
 #include "office/write_doc_table_action.h"
 
 #include "common/actions/parameter_exchange.h"
+#include "common/zip/zip_reader.h"
 #include "office/document_output.h"
 #include "office/format/doc_table.h"
 
@@ -28,6 +29,33 @@ const CopyMessages copyMessages{
 /// The two parts that are rewritten; every other entry is copied.
 constexpr std::string_view documentPart = "word/document.xml";
 constexpr std::string_view stylesPart = "word/styles.xml";
+
+/// Whether a part of a Word document holds text outside its body: a header, a footer, the notes or the comments.
+bool isOutsideBody(const std::string& name)
+{
+    if (!name.starts_with("word/") || !name.ends_with(".xml") || name.find('/', 5) != std::string::npos)
+        return false;
+    const std::string_view file = std::string_view(name).substr(5);
+    return file.starts_with("header") || file.starts_with("footer") || file.starts_with("footnotes") ||
+           file.starts_with("endnotes") || file.starts_with("comments");
+}
+
+/// The parts outside the body of a document, by name, with their texts; those that cannot be read are left out.
+std::vector<std::pair<std::string, std::string>> partsOutsideBody(const GlobalParameters* globals,
+                                                                  const QString& document)
+{
+    std::vector<std::pair<std::string, std::string>> parts;
+    const std::unique_ptr<ZipReader> package = ZipReader::open(globals, document);
+    if (!package)
+        return parts;
+    for (const ZipEntry& entry : package->entries()) {
+        if (!isOutsideBody(entry.name))
+            continue;
+        if (std::optional<std::string> text = readZipEntry(*package, entry))
+            parts.emplace_back(entry.name, std::move(*text));
+    }
+    return parts;
+}
 
 TableMarker markerNamed(const QString& name)
 {
@@ -254,13 +282,26 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     if (failed(copy.finish()))
         return failure();
     // A marker that Word has split over several runs is not found either, and its table would be lost unseen.
+    std::optional<std::vector<std::pair<std::string, std::string>>> outsideBody;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!used[i].empty() && !found[i])
-            warn(QString("WARNING: the marker '%1' of input pin %2 is not in the template file %3: its table is left "
-                         "out.\n")
-                     .arg(QString::fromStdString(used[i]))
-                     .arg(i)
-                     .arg(templateName));
+        if (used[i].empty() || found[i])
+            continue;
+        QString message = QString("WARNING: the marker '%1' of input pin %2 is not in the template file %3: its table "
+                                  "is left out.\n")
+                              .arg(QString::fromStdString(used[i]))
+                              .arg(i)
+                              .arg(templateName);
+        if (!outsideBody)
+            outsideBody = partsOutsideBody(globals(), templateName);
+        for (const auto& [name, text] : *outsideBody) {
+            if (text.find(used[i]) != std::string::npos) {
+                message += QString("It stands in '%1': tables are put into the body of the document only, not into "
+                                   "its headers, footers, notes or comments.\n")
+                               .arg(QString::fromStdString(name));
+                break;
+            }
+        }
+        warn(message);
     }
     return Status::Ok;
 }
@@ -292,7 +333,8 @@ bool ActionWriteDocTable::readTemplateStyles()
         return true;
     const std::optional<std::string> text = readZipEntry(*package, *styles);
     if (!text) {
-        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n");
+        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n" +
+                                            QString("(part 'word/styles.xml' of template file '%1')\n").arg(name));
         raiseErrorFlag();
         return true;
     }

@@ -3,6 +3,7 @@
 #include "common/actions/parameter_exchange.h"
 #include "common/output/output_file.h"
 #include "common/text/utf.h"
+#include "common/zip/package_xml.h"
 #include "common/zip/zip_reader.h"
 #include "office/document_output.h"
 #include "office/format/template_copy.h"
@@ -83,8 +84,9 @@ bool stillInPlace(std::string_view part, const ChartTag& tag)
     const ChartType& type = chartTypeTable[static_cast<std::size_t>(tag.type)];
     for (int axis = 0; axis < axisCount; ++axis) {
         const ChartTag::Span& span = tag.spans[static_cast<std::size_t>(axis)];
-        if (span.end != 0 && (span.end > part.size() ||
-                              !part.substr(span.start).starts_with(type.axes[static_cast<std::size_t>(axis)].first)))
+        if (span.end != 0 &&
+            (span.end > part.size() ||
+             (!span.empty() && !part.substr(span.start).starts_with(type.axes[static_cast<std::size_t>(axis)].first))))
             return false;
     }
     return true;
@@ -199,6 +201,9 @@ bool ActionWriteReport::checkTags(std::vector<ChartTag>& scanned, const std::vec
     std::map<QString, const ChartTag*> byName;
     for (const ChartTag& tag : configured)
         byName.emplace(tag.name, &tag);
+    // Graphs saved before names were read as texts hold a name like "S&1" in its escaped form "S&amp;1".
+    for (const ChartTag& tag : configured)
+        byName.emplace(QString::fromStdString(unescapeXmlText(tag.name.toStdString())), &tag);
     bool allKnown = true;
     for (auto tag = scanned.rbegin(); tag != scanned.rend(); ++tag) {
         const auto known = byName.find(tag->name);
@@ -235,9 +240,39 @@ Status ActionWriteReport::startRun()
         MainUI::refreshDisplayOfProperties(this);
         return Status::Failed;
     }
+    if (failed(checkBindings()))
+        return Status::Failed;
     currentPin_ = 0;
     notNumberColumns_.clear();
     pinFirstRow_.assign(static_cast<std::size_t>(inputPinCount()), true);
+    return Status::Ok;
+}
+
+Status ActionWriteReport::checkBindings()
+{
+    for (const ChartTag& tag : tags) {
+        for (int axis = 0; axis < axisCount; ++axis) {
+            const auto index = static_cast<std::size_t>(axis);
+            const int pin = tag.pinIdx[index];
+            if (tag.column[index].isEmpty() || !chartTypeTable[static_cast<std::size_t>(tag.type)].has(axis))
+                continue;
+            // The axis would keep the template's data beside the new values of the others.
+            if (tag.spans[index].end != 0 && (pin < 0 || pin >= inputPinCount()))
+                return fail(QString("\nERROR: the chart '%1' reads its %2 axis (column '%3') from input pin %4, which "
+                                    "this action does not have: its input pins are 0 to %5.\n")
+                                .arg(tag.name, axisName(axis), tag.column[index])
+                                .arg(pin)
+                                .arg(inputPinCount() - 1));
+            if (tag.spans[index].end != 0)
+                continue;
+            const bool errorValue = axis >= static_cast<int>(Axis::ErrorPlus);
+            warn(QString(errorValue ? "\nWARNING: the series '%1' has no error bars in the template, so its %2 column "
+                                      "'%3' is left out.\n"
+                                    : "\nWARNING: the series '%1' has its %2 data ahead of its tag in the template, so "
+                                      "the column '%3' is left out.\n")
+                     .arg(tag.name, axisName(axis), tag.column[index]));
+        }
+    }
     return Status::Ok;
 }
 

@@ -36,6 +36,8 @@ private:
     RowResult nextRow() override;
     void endRun() override;
 
+    /// Fails on an axis bound to a pin that the action lacks, and warns of columns that the series cannot show.
+    Status checkBindings();
     bool pinUsed(int pin) const;
     Status takeRow(int pin, const OneRow& row);
     void warnNotNumber(int pin, const QString& column, std::string_view value);

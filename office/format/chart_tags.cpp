@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view tagPrefix = "[[orskdata ";
 constexpr std::string_view tagEnd = "]]";
+constexpr std::string_view seriesStartTag = "<c:ser>";
 constexpr std::string_view seriesEnd = "</c:ser>";
 constexpr std::size_t none = std::string_view::npos;
 
@@ -66,6 +67,19 @@ bool findEnclosingChart(std::string_view part, const ChartType& type, std::size_
 
 enum class Located { NotInType, NotFound, Found };
 
+/// Whether an axis element holds numbers or texts; nothing when it holds neither kind of data. The first of the four
+/// tests that matches anywhere in the element decides.
+std::optional<bool> holdsNumbers(std::string_view element)
+{
+    constexpr std::pair<std::string_view, bool> kinds[] = {
+        {"<c:numLit>", true}, {"<c:numRef>", true}, {"<c:strLit>", false}, {"<c:strRef>", false}};
+    for (const auto& [marker, numeric] : kinds) {
+        if (element.find(marker) != none)
+            return numeric;
+    }
+    return std::nullopt;
+}
+
 Located locateAxisReference(std::string_view part, const ChartType& type, int axis, std::size_t from, std::size_t limit,
                             ChartTag& tag)
 {
@@ -79,17 +93,45 @@ Located locateAxisReference(std::string_view part, const ChartType& type, int ax
     if (b == none)
         return Located::NotFound;
     tag.spans[static_cast<std::size_t>(axis)] = {a, b + end.size()};
-
-    const std::string_view element = part.substr(a + start.size(), b - a - start.size());
-    constexpr std::pair<std::string_view, bool> kinds[] = {
-        {"<c:numLit>", true}, {"<c:numRef>", true}, {"<c:strLit>", false}, {"<c:strRef>", false}};
-    for (const auto& [marker, numeric] : kinds) {
-        if (element.find(marker) != none) {
-            tag.numeric[static_cast<std::size_t>(axis)] = numeric;
-            break;
-        }
-    }
+    if (const std::optional<bool> numeric = holdsNumbers(part.substr(a + start.size(), b - a - start.size())))
+        tag.numeric[static_cast<std::size_t>(axis)] = *numeric;
     return Located::Found;
+}
+
+/// The kind of data that the first axis element of that kind in the chart element holds, if any does.
+std::optional<bool> kindInChart(std::string_view chart, const std::pair<std::string_view, std::string_view>& axis)
+{
+    for (std::size_t a = chart.find(axis.first); a != none; a = chart.find(axis.first, a + 1)) {
+        const std::size_t b = chart.find(axis.second, a);
+        if (b == none)
+            break;
+        if (const std::optional<bool> numeric = holdsNumbers(chart.substr(a, b - a)))
+            return numeric;
+    }
+    return std::nullopt;
+}
+
+/// Charts made by programs often give a series values only. A column bound to its categories (or x values, or
+/// bubble sizes) then gets an element of its own, in the place that the schema gives it: the categories and the x
+/// values directly before the values, the sizes directly after them. The data has the kind that the other series of
+/// the chart use: texts for categories and numbers for x values, when none tells.
+void placeMissingAxes(std::string_view part, std::string_view chart, const ChartType& type, std::size_t seriesStart,
+                      std::size_t limit, std::array<Located, axisCount>& found, ChartTag& tag)
+{
+    const std::string_view series = part.substr(seriesStart, limit - seriesStart);
+    const ChartTag::Span values = tag.spans[static_cast<std::size_t>(Axis::Y)];
+    const auto place = [&](Axis axis, std::size_t at, bool numericByDefault) {
+        const auto index = static_cast<std::size_t>(axis);
+        const auto& element = type.axes[index];
+        // An element that the tag stands behind is still the series' own.
+        if (found[index] != Located::NotFound || series.find(element.first) != none)
+            return;
+        tag.spans[index] = {at, at};
+        tag.numeric[index] = kindInChart(chart, element).value_or(numericByDefault);
+        found[index] = Located::Found;
+    };
+    place(Axis::X, values.start, type.axes[static_cast<std::size_t>(Axis::X)] == xVal);
+    place(Axis::Z, values.end, true);
 }
 
 /// The type of the innermost chart element around the tag, if any.
@@ -128,6 +170,12 @@ const std::array<ChartType, chartTypeCount> chartTypeTable{{
     {"<c:bubbleChart>", "</c:bubbleChart>", {xVal, yVal, bubbleSize, noAxis, noAxis}},
     plain("<c:radarChart>", "</c:radarChart>"),
 }};
+
+QString axisName(int axis)
+{
+    static const std::array<QString, axisCount> names{"X", "Y", "Z", "Err+", "Err-"};
+    return names[static_cast<std::size_t>(axis)];
+}
 
 std::string chartFolderForTemplate(const QString& templateName)
 {
@@ -171,11 +219,17 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
                 if (axis == static_cast<int>(Axis::Y) && found[1] != Located::Found)
                     break;
             }
+            const std::size_t seriesStart = part.rfind(seriesStartTag, p);
             if (found[static_cast<std::size_t>(Axis::Y)] != Located::Found) {
                 dropped("y-Axis", utf8(text));
             } else {
+                const ChartCursor& around = cursors[static_cast<std::size_t>(*type)];
+                if (seriesStart != none && seriesStart > around.start)
+                    placeMissingAxes(part, part.substr(around.start, around.end - around.start), chart, seriesStart,
+                                     limit, found, tag);
                 tag.part = partName;
-                tag.name = utf8(part.substr(p + tagPrefix.size(), q - p - tagPrefix.size())).trimmed();
+                // The chart stores the name as XML text: "S&amp;1" is the name S&1 that the user typed.
+                tag.name = utf8(unescapeXmlText(part.substr(p + tagPrefix.size(), q - p - tagPrefix.size()))).trimmed();
                 tag.type = *type;
                 tag.tagOffset = p;
                 tag.tagLength = text.size();

@@ -29,6 +29,9 @@ struct ChartType {
 
 extern const std::array<ChartType, chartTypeCount> chartTypeTable;
 
+/// "X", "Y", "Z", "Err+" or "Err-", as the panel names the axes.
+QString axisName(int axis);
+
 /// The folder of the package that holds the charts, chosen by the template's extension; empty for another one.
 std::string chartFolderForTemplate(const QString& templateName);
 
@@ -67,9 +70,12 @@ private:
 
 /// A series of a chart that "[[OrskData name]]" marks, and the columns that fill its axes.
 struct ChartTag {
+    /// Where an axis element stands. One that the series lacks but may be given has an empty span: its place.
     struct Span {
         std::size_t start = 0; ///< of the axis element's start tag in the part
         std::size_t end = 0;   ///< just past its end tag; 0: not found
+
+        bool empty() const { return end != 0 && start == end; }
     };
 
     std::string part;

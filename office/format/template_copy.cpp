@@ -6,11 +6,35 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace office {
 
 namespace {
+
+/// Whether what the output name holds may give way to the new document. When not, the system's reason is kept for the
+/// message: a folder that has become read-only must not look like a mistyped name.
+bool mayReplace(const QString& name)
+{
+    const QFileInfo existing(name);
+    if (!existing.exists())
+        return true;
+    if (!existing.isFile()) {
+        // A device or a pipe would take the bytes, but it is no document to be replaced.
+        noteOutputFailure(existing.isDir() ? EISDIR : 0);
+        return false;
+    }
+    errno = 0;
+    // Renaming would replace a write-protected file too.
+    const bool writable = ::access(QFile::encodeName(name).constData(), W_OK) == 0;
+    noteOutputFailure(writable ? 0 : errno);
+    return writable;
+}
 
 /// Keeps the temporary names of two outputs in one folder apart.
 QString temporarySuffix()
@@ -41,8 +65,7 @@ Status TemplateCopy::open(const PartFilter& checked)
         return fail(CopyError::EmptyTemplate);
     if (checked && failed(checkParts(checked)))
         return Status::Failed;
-    const QFileInfo existing(outputName_);
-    if (outputName_.isEmpty() || (existing.exists() && (!existing.isFile() || !existing.isWritable())))
+    if (outputName_.isEmpty() || !mayReplace(outputName_))
         return fail(CopyError::CannotCreateOutput);
     inPlace_ = isSameFile(templateName_, outputName_);
     temporary_.emplace(outputName_, temporarySuffix());

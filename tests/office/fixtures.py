@@ -276,6 +276,29 @@ def series(path, chart='xl/charts/chart1.xml'):
     return found
 
 
+def without_categories(path, which=(0,), chart='xl/charts/chart1.xml'):
+    """Takes the categories (or x values) out of the chosen series, as charts made by programs often have none."""
+    def strip(xml):
+        count = -1
+
+        def one(match):
+            nonlocal count
+            count += 1
+            if count not in which:
+                return match.group(0)
+            return re.sub(r'<c:(cat|xVal)>.*?</c:\1>', '', match.group(0), flags=re.S)
+        return re.sub(r'<c:ser>.*?</c:ser>', one, xml, flags=re.S)
+    edit(path, {chart: strip})
+
+
+def series_children(path, chart='xl/charts/chart1.xml'):
+    """The names of the child elements of each series, in their order."""
+    from lxml import etree
+    c = '{http://schemas.openxmlformats.org/drawingml/2006/chart}'
+    root = etree.fromstring(read(path, chart).encode('utf-8'))
+    return [' '.join(etree.QName(child).localname for child in ser) for ser in root.iter(c + 'ser')]
+
+
 def mark_text(source, target, markers):
     """Copies a Word or PowerPoint package with each marker put at the end of a text element of its own, in the
     main document or the first slide that has enough of them; answers whether there were enough."""

@@ -89,6 +89,45 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
     EXPECT_EQ(tags[1].pinIdx, (std::array<int, axisCount>{0, 0, 0, -1, -1}));
 }
 
+TEST(ChartTags, GiveASeriesTheCategoriesAndSizesItLacksInTheirPlace)
+{
+    const std::string part =
+        "<c:barChart><c:ser><c:tx>[[OrskData Bare]]</c:tx><c:val><c:numRef>v</c:numRef></c:val></c:ser>"
+        "<c:ser><c:cat><c:numRef>c</c:numRef></c:cat><c:val/></c:ser>"
+        // The tag stands behind the categories: they are the series' own, and no second element is made.
+        "<c:ser><c:cat><c:strRef><c:v>[[OrskData Behind]]</c:v></c:strRef></c:cat><c:val>v</c:val></c:ser></c:barChart>"
+        "<c:bubbleChart><c:ser><c:tx>[[OrskData Bubble]]</c:tx><c:yVal>y</c:yVal><c:bubble3D val=\"0\"/></c:ser>"
+        "</c:bubbleChart>";
+    std::vector<ChartTag> tags;
+    scanChartPart("c.xml", part, tags, [](const char*, const QString&) { FAIL(); });
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_EQ(tags[0].pinIdx, (std::array<int, axisCount>{0, 0, -1, -1, -1}));
+    // The other series of the chart have numbers as categories.
+    EXPECT_TRUE(tags[0].numeric[0]);
+    EXPECT_EQ(tags[1].pinIdx, (std::array<int, axisCount>{-1, 0, -1, -1, -1}));
+    EXPECT_EQ(tags[2].pinIdx, (std::array<int, axisCount>{0, 0, 0, -1, -1}));
+
+    for (ChartTag& tag : tags) {
+        tag.columnIndex = {0, 1, 2, -1, -1};
+        tag.values = {TextList{"7"}, TextList{"8"}, TextList{"9"}, {}, {}};
+    }
+    std::string written;
+    ASSERT_FALSE(failed(rewriteChartPart(part, {&tags[0], &tags[1], &tags[2]}, [&](std::string_view bytes) {
+        written.append(bytes);
+        return Status::Ok;
+    })));
+    const auto points = [](const char* element, const char* kind, const char* value) {
+        return std::string("<c:") + element + "><c:" + kind + "Lit><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>" +
+               value + "</c:v></c:pt></c:" + kind + "Lit></c:" + element + ">";
+    };
+    EXPECT_EQ(written, "<c:barChart><c:ser><c:tx></c:tx>" + points("cat", "num", "7") + points("val", "num", "8") +
+                           "</c:ser><c:ser><c:cat><c:numRef>c</c:numRef></c:cat><c:val/></c:ser>"
+                           "<c:ser><c:cat><c:strRef><c:v></c:v></c:strRef></c:cat>" +
+                           points("val", "num", "8") + "</c:ser></c:barChart><c:bubbleChart><c:ser><c:tx></c:tx>" +
+                           points("xVal", "num", "7") + points("yVal", "num", "8") + points("bubbleSize", "num", "9") +
+                           "<c:bubble3D val=\"0\"/></c:ser></c:bubbleChart>");
+}
+
 TEST(ChartTags, WriteTheirValuesAsLiteralsAndLeaveOutPointsWithoutACategory)
 {
     ChartTag tag;

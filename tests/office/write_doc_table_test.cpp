@@ -102,6 +102,28 @@ TEST_F(WriteDocTable, SaysWhichMarkersTheTemplateLacks)
     EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
 }
 
+// Tables go into the body only, but a user who sees the marker in the header must not be told that it is not there.
+TEST_F(WriteDocTable, SaysThatAMarkerStandsOutsideTheBody)
+{
+    py("import docx\nd = docx.Document('letter.docx')\n"
+       "d.sections[0].header.paragraphs[0].text = 'Page %Head%'\n"
+       "d.sections[0].footer.paragraphs[0].text = 'Printed %Foot%'\nd.save('letter.docx')");
+    const RunResult result =
+        write({"a\n1\n", "b\n2\n", "c\n3\n"}, "<v markerName='T1'/><v markerName='Head'/><v markerName='Foot'/>");
+    const std::string lacks = " is not in the template file " + path("letter.docx").toStdString() +
+                              ": its table is left out.\nIt stands in '";
+    const std::string where = "': tables are put into the body of the document only, not into its headers, footers, "
+                              "notes or comments.\n";
+    EXPECT_THAT(result,
+                WarnedWith("W WARNING: the marker '%Head%' of input pin 1" + lacks + "word/header1.xml" + where));
+    EXPECT_THAT(result.log, testing::HasSubstr("W WARNING: the marker '%Foot%' of input pin 2" + lacks +
+                                               "word/footer1.xml" + where));
+    EXPECT_EQ(py("import docx\nd = docx.Document('out.docx')\n"
+                 "print(d.sections[0].header.paragraphs[0].text, d.sections[0].footer.paragraphs[0].text)"),
+              "Page %Head% Printed %Foot%\n");
+    EXPECT_THAT(wordText("out.docx"), testing::EndsWith("table:\na\n1\n"));
+}
+
 TEST_F(WriteDocTable, ReportsWhatItCannotDo)
 {
     EXPECT_THAT(write({"a\n1\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T1'/>"),
@@ -124,12 +146,17 @@ TEST_F(WriteDocTable, SaysWhichTemplateItCannotReadOrCopy)
     EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem writing the output file" + files));
     EXPECT_THAT(logs, testing::HasSubstr("W WARNING: problem closing the output file" + files));
     QFile::remove(path("out.docx"));
-    for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
-        py(QString("damage_entry('letter.docx', 'word/styles.xml', '%1')").arg(damage));
-        EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
-                    FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")" + files));
-        EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
-        SetUp();
+    // The second line names the part that cannot be read.
+    for (const char* part : {"word/styles.xml", "word/document.xml"}) {
+        for (const auto& [damage, number] : {std::pair{"encrypted", "1"}, std::pair{"checksum", "2"}}) {
+            SCOPED_TRACE(part + std::string(" ") + damage);
+            py(QString("damage_entry('letter.docx', '%1', '%2')").arg(part, damage));
+            EXPECT_THAT(write({"a\n1\n"}, "<v markerName='T1'/>"),
+                        FailedWith(std::string("E ERROR: problem reading the template file(") + number + ")\n(part '" +
+                                   part + "' of " + files.substr(2)));
+            EXPECT_FALSE(QFileInfo::exists(path("out.docx")));
+            SetUp();
+        }
     }
 }
 

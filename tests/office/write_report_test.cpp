@@ -45,6 +45,94 @@ TEST_F(WriteReport, PutsTheColumnsIntoTheTaggedSeries)
     expectNoOfficeFaults("out.xlsx", "book.xlsx");
 }
 
+// Charts made by programs often give their series values only; the rows' categories must not be lost.
+TEST_F(WriteReport, GivesASeriesWithoutCategoriesThoseOfTheRows)
+{
+    struct Case {
+        const char* kind;
+        int type;
+        QString template_; ///< Python statements that change book.xlsx
+        std::string series;
+        std::string children;
+    };
+    const Case cases[] = {
+        // Neither series has categories: the bound one gets texts, the unbound one stays as it is.
+        {"bar", 0, "without_categories('book.xlsx', (0, 1))",
+         "('', {'cat': ('strLit', '3', [(0, '2023'), (1, '2024'), (2, '2025')]), "
+         "'val': ('numLit', '3', [(0, '1'), (1, '3'), (2, '5')])})\n"
+         "('', {'val': ('numLit', '3', [(0, '2'), (1, '4'), (2, '6')])})\n",
+         "idx order tx spPr cat val\nidx order tx spPr val\n"},
+        // The categories have the kind of those of the other series.
+        {"line", 2,
+         "without_categories('book.xlsx')\nedit('book.xlsx', {'xl/charts/chart1.xml': lambda t: "
+         "t.replace('<c:cat><c:strRef>', '<c:cat><c:numRef>').replace('</c:strRef></c:cat>', '</c:numRef></c:cat>')})",
+         "('', {'cat': ('numLit', '3', [(0, '2023'), (1, '2024'), (2, '2025')]), "
+         "'val': ('numLit', '3', [(0, '1'), (1, '3'), (2, '5')])})\n"
+         "('', {'cat': ('numRef', None, []), 'val': ('numLit', '3', [(0, '2'), (1, '4'), (2, '6')])})\n",
+         "idx order tx spPr marker cat val\nidx order tx spPr marker cat val\n"},
+        {"pie", 4, "without_categories('book.xlsx')",
+         "('', {'cat': ('strLit', '3', [(0, '2023'), (1, '2024'), (2, '2025')]), "
+         "'val': ('numLit', '3', [(0, '1'), (1, '3'), (2, '5')])})\n",
+         "idx order tx spPr cat val\n"},
+        {"scatter", 9, "without_categories('book.xlsx')",
+         "('', {'xVal': ('numLit', '3', [(0, '2023'), (1, '2024'), (2, '2025')]), "
+         "'yVal': ('numLit', '3', [(0, '1'), (1, '3'), (2, '5')])})\n"
+         "('', {'xVal': ('numRef', None, []), 'yVal': ('numLit', '3', [(0, '2'), (1, '4'), (2, '6')])})\n",
+         "idx order tx spPr marker xVal yVal\nidx order tx spPr marker xVal yVal\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const bool pie = std::string_view(c.kind) == "pie";
+        py(QString("chart_book('book.xlsx', '%1', %2)\n%3")
+               .arg(c.kind, pie ? "['Sales']" : "['Sales', 'Costs']", c.template_));
+        const QString charts = chart("Sales", {"0:Year", "0:Sales"}) + (pie ? "" : chart("Costs", {"0:", "0:Costs"}));
+        const RunResult result =
+            run({table("Year,Sales,Costs\n2023,1,2\n2024,3,4\n2025,5,6\n"),
+                 writeReport(QString(charts).replace("type='0'", QString("type='%1'").arg(c.type)))});
+        ASSERT_THAT(result, Succeeded());
+        EXPECT_EQ(series(), c.series);
+        EXPECT_EQ(py("print('\\n'.join(series_children('out.xlsx')))"), c.children);
+        expectNoOfficeFaults("out.xlsx", "book.xlsx");
+    }
+}
+
+// The chart holds the name as XML text, the graph as the text that the user typed.
+TEST_F(WriteReport, MatchesTagNamesThatHoldMarkupCharacters)
+{
+    py("chart_book('book.xlsx', 'bar', ['S&1', 'a<b>'])");
+    ASSERT_THAT(part("book.xlsx", "xl/charts/chart1.xml"), HasSubstr("[[OrskData S&amp;1]]"));
+    const QString source = table("Region,Sales\nNorth,1\n");
+    const QString bound = chart("S&amp;1", {"0:Region", "0:Sales"}) + chart("a&lt;b>", {"0:", "0:Sales"});
+    ASSERT_THAT(run({source, writeReport(bound)}), Succeeded());
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '1', [(0, 'North')]), 'val': ('numLit', '1', [(0, '1')])})\n"
+                        "('', {'cat': ('strRef', None, []), 'val': ('numLit', '1', [(0, '1')])})\n");
+    // What earlier versions saved still matches, and is saved as the name itself.
+    const std::unique_ptr<VarnoqueGraph> graph =
+        load({source,
+              writeReport(chart("S&amp;amp;1", {"0:Region", "0:Sales"}) + chart("a&amp;lt;b&amp;gt;", {"0:", "0:"}))});
+    ASSERT_THAT(run(*graph), Succeeded());
+    EXPECT_THAT(saved(*graph->actions().back()), HasSubstr("name='S&amp;1'"));
+    EXPECT_THAT(run({source, writeReport(chart("S&amp;1", {"0:Region", "0:Sales"}))}),
+                FailedWith("contains a new un-initialized tag named 'a<b>'"));
+}
+
+TEST_F(WriteReport, StopsOnAnAxisThatReadsAPinItDoesNotHave)
+{
+    py("chart_book('book.xlsx', 'bar', ['Sales'])");
+    const QString source = table("Region,Sales\nNorth,1\n");
+    for (const char* pin : {"1", "-1"}) {
+        SCOPED_TRACE(pin);
+        const RunResult result = run({source, writeReport(chart("Sales", {QString(pin) + ":Region", "0:Sales"}))});
+        EXPECT_THAT(result,
+                    FailedWith("ERROR: the chart 'Sales' reads its X axis (column 'Region') from input pin " +
+                               std::string(pin) + ", which this action does not have: its input pins are 0 to 0."));
+        EXPECT_TRUE(result.rows.isEmpty());
+        EXPECT_EQ(files(), QStringList({"book.xlsx"}));
+    }
+    // An axis without a column reads nothing, whatever its pin.
+    EXPECT_THAT(run({source, writeReport(chart("Sales", {"7:", "0:Sales"}))}), Succeeded());
+}
+
 TEST_F(WriteReport, WritesValuesThatAreNotWholeNumbersAsZeroAndSaysSoOncePerColumn)
 {
     py("chart_book('book.xlsx', 'bar', ['Sales', 'Costs'])");
