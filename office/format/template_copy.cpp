@@ -6,12 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-
-#include <unistd.h>
 
 namespace office {
 
@@ -29,11 +26,8 @@ bool mayReplace(const QString& name)
         noteOutputFailure(existing.isDir() ? EISDIR : 0);
         return false;
     }
-    errno = 0;
     // Renaming would replace a write-protected file too.
-    const bool writable = ::access(QFile::encodeName(name).constData(), W_OK) == 0;
-    noteOutputFailure(writable ? 0 : errno);
-    return writable;
+    return mayWriteTo(name);
 }
 
 /// Keeps the temporary names of two outputs in one folder apart.
