@@ -55,12 +55,14 @@ const PanelCase panels[] = {
      {"leOutput", "report.xlsx", "output='report.xlsx'"}},
     {"readExcel",
      {},
-     "<readExcel fileName=' in ' " + sheetRanges + "bufferSize='0' timeOut='20000' autoDate='0' dateFormat=' dd MM '/>",
+     "<readExcel fileName=' in ' sheetIdx=' 2 ' sheetName=' S ' columnStart1=' b ' " + sheetRanges +
+         "bufferSize='0' timeOut='20000' autoDate='0' dateFormat=' dd MM '><ColDates><c>B</c></ColDates>"
+         "</readExcel>",
      "<readExcel/>",
      {"sbRowStart3", 2, "rowStart3='2'"}},
     {"readExcelOld",
-     {},
-     "<readExcelOld fileName='in.xls' " + sheetRanges + "timeOut='-5'/>",
+     {people},
+     "<readExcelOld fileNameFromPin='1' colFile='name' colSheet='day' " + sheetRanges + "timeOut='-5'/>",
      "<readExcelOld/>",
      {"sbRowStart3", 3, "rowStart3='3'"}},
     {"readExcelSheets",
@@ -71,7 +73,9 @@ const PanelCase panels[] = {
     {"writeExcel",
      {people},
      "<writeExcel fileNameDestination=' out ' mode='9' sheetMode='4' startRow=' 2 ' dateFormatType='9' "
-     "dateFormat=' dd ' dateFormatExcel='20' floatToString='%.3e' testValue=' x '/>",
+     "dateFormat=' dd ' dateFormatExcel='20' floatToString='%.3e' writeAllColumns='0' testValue=' x '>"
+     "<ToWrite><c>name</c><c>gone</c></ToWrite><ToDate><c>day</c></ToDate><ToFormula><c>f</c></ToFormula>"
+     "</writeExcel>",
      "<writeExcel/>",
      {"leRow", "3", "startRow='3'"}},
     {"readStat",
@@ -82,13 +86,16 @@ const PanelCase panels[] = {
     {"readXML",
      {},
      "<readXML fileName=' in ' fromInputPin='7' encoding=' x ' bufferSize='0' autoFillNRows='5' timeOut='20000'>"
-     "<Level initialPath=' a ' subtagName=' b '><e name=' n ' path=' p '/></Level></readXML>",
+     "<Level initialPath=' a ' subtagName=' b '><e name=' n ' path=' p ' tagName='1'/></Level>"
+     "<Level initialPath='c'/></readXML>",
      "<readXML/>",
      {"leTimeOut", 30, "timeOut='30'"}},
     {"writeXML",
      {people},
      "<writeXML fileName=' out ' fileMode='5' nullString='7' nullNumber='7' nan='7' floatToString='%.3e' "
-     "charMode='9' indentStart=' 3 ' testValue=' x '/>",
+     "charMode='9' indentStart=' 3 ' testValue=' x '><Prefix> &lt;a&gt;\n\n </Prefix><Levels>"
+     "<Level><Item type='42'/><Item type='4'><c>name</c></Item></Level><Level name=' B ' partitionCol='id'/>"
+     "</Levels></writeXML>",
      "<writeXML/>",
      {"leIndentationStart", "2", "indentStart='2'"}},
     {"readJSON",
@@ -100,7 +107,8 @@ const PanelCase panels[] = {
     {"writeJSON",
      {people},
      "<writeJSON fileName=' out ' fileMode='5' nullString='7' nullNumber='7' nan='7' floatToString='%.3e' "
-     "testValue=' x '/>",
+     "splitFile='1' splitCol='name' testValue=' x '><Suffix>\n]</Suffix><Levels><Level commaSeparated='0'>"
+     "<Item type='42'/></Level></Levels></writeJSON>",
      "<writeJSON/>",
      {"cmbNullString", 1, "nullString='1'"}},
     {"ReadXBF",
@@ -110,7 +118,8 @@ const PanelCase panels[] = {
      {"sbBufferSize", 4, "bufferSize='4'"}},
     {"readParquet",
      {},
-     "<readParquet fileName=' in ' int64ToKey='0' columnSelection='5'/>",
+     "<readParquet fileName=' in ' int64ToKey='0' columnSelection='5'><ColumnsToRead><c>a</c><c> b </c>"
+     "</ColumnsToRead></readParquet>",
      "<readParquet/>",
      {"leFilename", "in", "fileName='in.parquet'"}},
     {"writeParquet",
@@ -128,12 +137,13 @@ const PanelCase panels[] = {
      {people},
      "<writeSASXPT fileName=' out ' dsName=' ds ' dsLabel=' l ' openMode='5' columnNameMode='9' encoding='5' "
      "dft='9' dtft='2' dateFormat=' dd ' dateTimeFormat=' hh ' elapsedTimeUnit='9' refDate=' 1960 ' f1='-1' "
-     "f2='-1' testValue=' x '/>",
+     "f2='-1' testValue=' x '><ColWrite><c>id</c></ColWrite><Date><c>day</c></Date></writeSASXPT>",
      "<writeSASXPT/>",
      {"dsbVarCharF1", 2.5, "f1='2.5'"}},
     {"writeDoc",
      {people},
-     "<writeDoc output=' out ' template=' t ' inlineImg='0'><text><c>name</c></text></writeDoc>",
+     "<writeDoc output=' out ' template=' t ' inlineImg='0'><text><c>name</c></text><image><c>day</c></image>"
+     "</writeDoc>",
      "<writeDoc/>",
      {"cbProcessCR", {}, "processCR='0'"}},
     {"writeDocTable",
