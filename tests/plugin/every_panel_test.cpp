@@ -79,13 +79,15 @@ const PanelCase panels[] = {
      "<writeExcel/>",
      {"leRow", "3", "startRow='3'"}},
     {"readStat",
-     {},
-     "<readStat fileName='in' fileFormat='7' bufferSize='1' encoding=' latin1 '/>",
+     {people},
+     "<readStat fileNameFromPin='1' fileName='in' fileFormat='7' bufferSize='1' encoding=' latin1 ' "
+     "columnNamefromLabel='1' extractLabels='1'/>",
      "<readStat/>",
      {"sbBufferSize", 5, "bufferSize='5'"}},
     {"readXML",
      {},
-     "<readXML fileName=' in ' fromInputPin='7' encoding=' x ' bufferSize='0' autoFillNRows='5' timeOut='20000'>"
+     "<readXML fileName=' in ' fromInputPin='7' encoding=' x ' bufferSize='0' autoFillNRows='5' timeOut='20000' "
+     "readHTML='1' zeroBased='0' tagNameSummary='0' addColBefore='1'>"
      "<Level initialPath=' a ' subtagName=' b '><e name=' n ' path=' p ' tagName='1'/></Level>"
      "<Level initialPath='c'/></readXML>",
      "<readXML/>",
@@ -100,7 +102,8 @@ const PanelCase panels[] = {
      {"leIndentationStart", "2", "indentStart='2'"}},
     {"readJSON",
      {},
-     "<readJSON fileName=' in ' fromInputPin='7' bufferSize='0' autoFillNRows='1000000000' timeOut='20000'>"
+     "<readJSON fileName=' in ' fromInputPin='7' bufferSize='0' autoFillNRows='1000000000' timeOut='20000' "
+     "oneJSONPerRow='1' outputFilenames='1' appendToRow='1'>"
      "<Level initialPath=' a '><e name=' n ' path=' p '/></Level></readJSON>",
      "<readJSON/>",
      {"leTimeOut", 40, "timeOut='40'"}},
