@@ -81,9 +81,9 @@ void SheetPanel::commitEdits()
         on_leColumnStart2_textChanged(page_->leColumnStart2->text());
     if (typedInto(page_->leColumnEnd))
         on_leColumnEnd_textChanged(page_->leColumnEnd->text());
-    // A row box starts at 1 and readExcelOld counts from 0: its boxes cannot show every row that it reads from.
     if (typedInto(page_->sbNColumn))
         on_sbNColumn_valueChanged(page_->sbNColumn->value());
+    // A row box starts at 1 and readExcelOld counts from 0: its boxes cannot show every row that it reads from.
     if (typedInto(page_->sbRowStart1))
         on_sbRowStart1_valueChanged(page_->sbRowStart1->value());
     if (typedInto(page_->sbRowStart2))
