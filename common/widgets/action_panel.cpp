@@ -8,7 +8,10 @@
 #include <varnoque/main_ui.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 ActionPanel::ActionPanel(QWidget* parent, ActionItem& action, Notify usual)
     : UpdateClassWidget(parent), editedAction_(action), usual_(usual)
@@ -148,6 +151,17 @@ void ActionPanel::rememberFolder(const QString& file, Folder folder)
         globals->setDataDirWrite(file);
     else
         globals->setOtherDir(file);
+}
+
+// Code that sets a text or a value clears the line edit's modified flag, and typing sets it.
+bool typedInto(const QWidget* editor)
+{
+    const auto* line = qobject_cast<const QLineEdit*>(editor);
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        line = combo->lineEdit();
+    else if (qobject_cast<const QAbstractSpinBox*>(editor) != nullptr)
+        line = editor->findChild<const QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    return line != nullptr && line->isModified();
 }
 
 void showOnButton(QAbstractButton* button, const QString& value)

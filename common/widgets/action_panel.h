@@ -86,6 +86,12 @@ private:
     bool refreshing_ = false;
 };
 
+/// Whether the user has typed into `editor`, a line edit, spin box or editable combo box, since the panel last put a
+/// value there. commitEdits hands on only such editors: one that cannot show its parameter as it stands (a number
+/// beyond its range, a text that its handler tidies, a format of the system shown in place of the user's own) so
+/// leaves the parameter as it is until the user edits it.
+bool typedInto(const QWidget* editor);
+
 /// Shows a value on a button, where "&" would otherwise mark a shortcut.
 void showOnButton(QAbstractButton* button, const QString& value);
 void showOnButton(QAbstractButton* button, const QStringList& values);

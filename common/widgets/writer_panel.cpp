@@ -18,7 +18,9 @@ void WriterPanel::showRowFilter()
 
 void WriterPanel::commitRowFilter()
 {
-    on_leEqualValue_textChanged(findChild<QLineEdit*>("leEqualValue")->text());
+    const auto* value = findChild<QLineEdit*>("leEqualValue");
+    if (typedInto(value))
+        on_leEqualValue_textChanged(value->text());
 }
 
 void WriterPanel::on_rbWriteAllRows_clicked()

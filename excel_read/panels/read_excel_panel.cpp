@@ -30,7 +30,8 @@ Interface_ActionReadExcel::Interface_ActionReadExcel(QWidget* parent, ActionRead
 void Interface_ActionReadExcel::commitEdits()
 {
     SheetPanel::commitEdits();
-    on_sbBufferSize_valueChanged(ui_.sbBufferSize->value());
+    if (typedInto(ui_.sbBufferSize))
+        on_sbBufferSize_valueChanged(ui_.sbBufferSize->value());
     on_leDateFormat_editingFinished();
 }
 
@@ -58,6 +59,13 @@ void Interface_ActionReadExcel::on_cbAutoDate_clicked(bool checked)
 {
     storeAlways(action_.autoDate, checked);
     showDateOptions();
+}
+
+/// The focus leaving the field untouched tidies nothing.
+void Interface_ActionReadExcel::on_leDateFormat_editingFinished()
+{
+    if (typedInto(ui_.leDateFormat))
+        store(action_.dateFormat, ui_.leDateFormat->text().trimmed());
 }
 
 void Interface_ActionReadExcel::on_pbColDates_clicked()

@@ -16,7 +16,7 @@ private slots:
     void on_cbAutoDate_clicked(bool checked);
     void on_cbAllisDT_clicked(bool checked) { storeAlways(action_.allisDT, checked); }
     void on_pbColDates_clicked();
-    void on_leDateFormat_editingFinished() { store(action_.dateFormat, ui_.leDateFormat->text().trimmed()); }
+    void on_leDateFormat_editingFinished();
     void on_cbFormula_clicked(bool checked) { storeAlways(action_.readFormulas, checked); }
     void on_cbExtractURL_clicked(bool checked) { storeAlways(action_.extractURL, checked); }
     void on_cbDropEmptyRows_clicked(bool checked) { storeAlways(action_.dropEmptyLine, checked); }

@@ -10,7 +10,11 @@ class Interface_ActionReadExcelSheets final : public ActionPanel {
 public:
     Interface_ActionReadExcelSheets(QWidget* parent, ActionReadExcelSheets& action);
 
-    void commitEdits() override { on_leFilename_textChanged(ui_.leFilename->text()); }
+    void commitEdits() override
+    {
+        if (typedInto(ui_.leFilename))
+            on_leFilename_textChanged(ui_.leFilename->text());
+    }
     void refreshDisplayOfProperties() override;
 
 private slots:

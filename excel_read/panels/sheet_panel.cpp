@@ -69,19 +69,33 @@ void SheetPanel::refreshDisplayOfProperties()
 
 void SheetPanel::commitEdits()
 {
-    on_leFilename_textChanged(page_->leFilename->text());
-    on_leSheetNumber_textChanged(page_->leSheetNumber->text());
-    on_cmbSheetName_editTextChanged(page_->cmbSheetName->currentText());
-    on_leColumnStart1_textChanged(page_->leColumnStart1->text());
-    on_leColumnStart2_textChanged(page_->leColumnStart2->text());
-    on_leColumnEnd_textChanged(page_->leColumnEnd->text());
-    on_sbNColumn_valueChanged(page_->sbNColumn->value());
-    on_sbRowStart1_valueChanged(page_->sbRowStart1->value());
-    on_sbRowStart2_valueChanged(page_->sbRowStart2->value());
-    on_sbRowStart3_valueChanged(page_->sbRowStart3->value());
-    on_sbRowEnd_valueChanged(page_->sbRowEnd->value());
-    on_sbNRow_valueChanged(page_->sbNRow->value());
-    on_leTimeOut_valueChanged(leTimeOut_->value());
+    if (typedInto(page_->leFilename))
+        on_leFilename_textChanged(page_->leFilename->text());
+    if (typedInto(page_->leSheetNumber))
+        on_leSheetNumber_textChanged(page_->leSheetNumber->text());
+    if (typedInto(page_->cmbSheetName))
+        on_cmbSheetName_editTextChanged(page_->cmbSheetName->currentText());
+    if (typedInto(page_->leColumnStart1))
+        on_leColumnStart1_textChanged(page_->leColumnStart1->text());
+    if (typedInto(page_->leColumnStart2))
+        on_leColumnStart2_textChanged(page_->leColumnStart2->text());
+    if (typedInto(page_->leColumnEnd))
+        on_leColumnEnd_textChanged(page_->leColumnEnd->text());
+    if (typedInto(page_->sbNColumn))
+        on_sbNColumn_valueChanged(page_->sbNColumn->value());
+    // A row box starts at 1 and readExcelOld counts from 0: its boxes cannot show every row that it reads from.
+    if (typedInto(page_->sbRowStart1))
+        on_sbRowStart1_valueChanged(page_->sbRowStart1->value());
+    if (typedInto(page_->sbRowStart2))
+        on_sbRowStart2_valueChanged(page_->sbRowStart2->value());
+    if (typedInto(page_->sbRowStart3))
+        on_sbRowStart3_valueChanged(page_->sbRowStart3->value());
+    if (typedInto(page_->sbRowEnd))
+        on_sbRowEnd_valueChanged(page_->sbRowEnd->value());
+    if (typedInto(page_->sbNRow))
+        on_sbNRow_valueChanged(page_->sbNRow->value());
+    if (typedInto(leTimeOut_))
+        on_leTimeOut_valueChanged(leTimeOut_->value());
 }
 
 std::optional<QStringList> SheetPanel::listSheets() const

@@ -105,12 +105,18 @@ void Interface_ActionWriteExcel::refreshDisplayOfProperties()
 
 void Interface_ActionWriteExcel::commitEdits()
 {
-    on_leFilenameSource_textChanged(ui_->leFilenameSource->text());
-    on_leFilenameDestination_textChanged(ui_->leFilenameDestination->text());
-    on_leSheetNumber_textChanged(ui_->leSheetNumber->text());
-    on_cmbSheetName_editTextChanged(ui_->cmbSheetName->currentText());
-    on_leNamedSelection_textChanged(ui_->leNamedSelection->text());
-    on_leRow_textChanged(ui_->leRow->text());
+    if (typedInto(ui_->leFilenameSource))
+        on_leFilenameSource_textChanged(ui_->leFilenameSource->text());
+    if (typedInto(ui_->leFilenameDestination))
+        on_leFilenameDestination_textChanged(ui_->leFilenameDestination->text());
+    if (typedInto(ui_->leSheetNumber))
+        on_leSheetNumber_textChanged(ui_->leSheetNumber->text());
+    if (typedInto(ui_->cmbSheetName))
+        on_cmbSheetName_editTextChanged(ui_->cmbSheetName->currentText());
+    if (typedInto(ui_->leNamedSelection))
+        on_leNamedSelection_textChanged(ui_->leNamedSelection->text());
+    if (typedInto(ui_->leRow))
+        on_leRow_textChanged(ui_->leRow->text());
     commitRowFilter();
 }
 

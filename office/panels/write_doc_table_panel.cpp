@@ -62,22 +62,31 @@ constexpr int gridStyleIndex = 1;
 
 void Interface_ActionWriteDocWithTable::refreshStyles()
 {
+    listStyles();
+}
+
+bool Interface_ActionWriteDocWithTable::listStyles()
+{
     if (!QFileInfo(action_.expandFile(action_.templateFile)).isFile())
-        return;
+        return false;
     if (action_.readTemplateStyles()) {
         action_.styleIds.append("TableGrid");
         action_.styleNames.append("Default Table Grid");
     }
     delegate_->setChoices({{TableMarkerModel::StyleColumn}, {action_.styleNames}});
-    // A marker without a style takes the second of the list, which is the grid in Word's templates and the one
-    // that the writer adds to a template without it: a table without borders is rarely what anyone wants. A chosen
-    // style that the list lacks stays what it is until the user picks another.
-    for (TableMarker& marker : action_.markers) {
-        const int index =
-            marker.styleID.isEmpty() ? gridStyleIndex : static_cast<int>(action_.styleIds.indexOf(marker.styleID));
-        marker.styleIndex = index < action_.styleIds.size() ? index : -1;
-        if (marker.styleIndex >= 0)
-            marker.styleID = action_.styleIds[marker.styleIndex];
+    // A chosen style that the list lacks stays what it is until the user picks another.
+    for (TableMarker& marker : action_.markers)
+        marker.styleIndex = marker.styleID.isEmpty() ? -1 : static_cast<int>(action_.styleIds.indexOf(marker.styleID));
+    return true;
+}
+
+// The grid is the second of the list: Word's templates have it there, and the writer adds it to a template without
+// it. A table without borders is rarely what anyone wants.
+void Interface_ActionWriteDocWithTable::giveGridTo(TableMarker& marker) const
+{
+    if (marker.styleID.isEmpty() && gridStyleIndex < action_.styleIds.size()) {
+        marker.styleIndex = gridStyleIndex;
+        marker.styleID = action_.styleIds[gridStyleIndex];
     }
 }
 
@@ -100,7 +109,10 @@ void Interface_ActionWriteDocWithTable::on_leTemplate_textChanged(const QString&
     if (!storeFileName(action_.templateFile, text, Folder::Other))
         return;
     commitOpenEditor(ui_->tvMarkers);
-    refreshStyles();
+    if (listStyles()) {
+        for (TableMarker& marker : action_.markers)
+            giveGridTo(marker);
+    }
     model_->refreshItemModel();
 }
 
@@ -109,6 +121,7 @@ void Interface_ActionWriteDocWithTable::on_pbAddMarker_clicked()
     commitOpenEditor(ui_->tvMarkers);
     action_.markers.append({.markerName = QString("T%1").arg(action_.markers.size() + 1)});
     refreshStyles();
+    giveGridTo(action_.markers.back());
     markersChanged();
 }
 
@@ -147,8 +160,10 @@ void Interface_ActionWriteDocWithTable::markersChanged()
 void Interface_ActionWriteDocWithTable::commitEdits()
 {
     commitOpenEditor(ui_->tvMarkers);
-    on_leTemplate_textChanged(ui_->leTemplate->text());
-    on_leOutput_textChanged(ui_->leOutput->text());
+    if (typedInto(ui_->leTemplate))
+        on_leTemplate_textChanged(ui_->leTemplate->text());
+    if (typedInto(ui_->leOutput))
+        on_leOutput_textChanged(ui_->leOutput->text());
 }
 
 void Interface_ActionWriteDocWithTable::refreshDisplayOfProperties()

@@ -39,6 +39,11 @@ private slots:
     void on_pbDownload_clicked() { download(action_.output); }
 
 private:
+    /// What refreshStyles does; false when there is no template to read.
+    bool listStyles();
+    /// Gives a marker without a style the grid, when the template has styles. Only an edit does: a marker that was
+    /// saved without a style keeps none until the user changes the template or picks one.
+    void giveGridTo(TableMarker& marker) const;
     /// After markers were added, removed or moved: the pins follow them.
     void markersChanged();
     void moveCurrentMarker(int step);

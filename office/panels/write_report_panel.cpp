@@ -37,7 +37,7 @@ interface_actionWriteReport::interface_actionWriteReport(QWidget* parent, Action
             ui_->tableView->setColumnWidth(column, columnWidths[column]);
         ui_->pbDownload->setVisible(MainUI::isWebOn());
     }
-    on_cbTemplate_editTextChanged();
+    rescanTemplate(Rescan::Opening);
 }
 
 interface_actionWriteReport::~interface_actionWriteReport() = default;
@@ -64,11 +64,8 @@ void interface_actionWriteReport::fillTemplateList(const QString& current)
     ui_->cbTemplate->setEditText(current);
 }
 
-/// Shows the tags of the template, keeping the columns of those that the action knows already.
-void interface_actionWriteReport::on_cbTemplate_editTextChanged()
+void interface_actionWriteReport::rescanTemplate(Rescan why)
 {
-    if (isRefreshing())
-        return;
     const QString text = ui_->cbTemplate->currentText();
     if (text == browseItem)
         return;
@@ -78,7 +75,7 @@ void interface_actionWriteReport::on_cbTemplate_editTextChanged()
     if (!failed && !scanned.empty()) {
         ActionWriteReport::checkTags(scanned, action_.tags, text, false);
         action_.tags = std::move(scanned);
-    } else {
+    } else if (why == Rescan::Edited) {
         action_.tags.clear();
     }
     model_->refreshItemModel();
@@ -130,7 +127,8 @@ void interface_actionWriteReport::on_pbOutput_clicked()
 void interface_actionWriteReport::commitEdits()
 {
     commitOpenEditor(ui_->tableView);
-    on_leOutput_textChanged(ui_->leOutput->text());
+    if (typedInto(ui_->leOutput))
+        on_leOutput_textChanged(ui_->leOutput->text());
 }
 
 void interface_actionWriteReport::refreshDisplayOfProperties()

@@ -56,7 +56,8 @@ void Interface_ActionReadParquet::showParameters()
 
 void Interface_ActionReadParquet::commitEdits()
 {
-    if (storeFileName(action_.fileName, withExtension(ui_->leFilename->text().trimmed()), Folder::DataRead))
+    if (typedInto(ui_->leFilename) &&
+        storeFileName(action_.fileName, withExtension(ui_->leFilename->text().trimmed()), Folder::DataRead))
         refreshDisplayOfProperties();
 }
 
@@ -72,6 +73,7 @@ void Interface_ActionReadParquet::on_pbBrowse_clicked()
     if (const auto name = browseToOpen(action_.fileName, tr("Open Parquet file for read..."),
                                        tr("Parquet files (*.Parquet);; All files (*.*)"))) {
         ui_->leFilename->setText(*name);
+        ui_->leFilename->setModified(true);
         commitEdits();
         MainUI::invalidate();
     }

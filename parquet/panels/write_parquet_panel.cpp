@@ -43,14 +43,17 @@ void Interface_ActionWriteParquet::showAdvancedParameters()
 
 void Interface_ActionWriteParquet::commitEdits()
 {
-    QString name = ui_->leFilename->text().trimmed();
-    addExtentionIfRequired(&name, ".parquet");
-    if (storeFileName(action_.file, name, Folder::DataWrite))
-        refreshDisplayOfProperties();
-
+    if (typedInto(ui_->leFilename)) {
+        QString name = ui_->leFilename->text().trimmed();
+        addExtentionIfRequired(&name, ".parquet");
+        if (storeFileName(action_.file, name, Folder::DataWrite))
+            refreshDisplayOfProperties();
+    }
     commitRowFilter();
-    on_sbPageSize_valueChanged(ui_->sbPageSize->value());
-    on_sbRowGroupSize_valueChanged(ui_->sbRowGroupSize->value());
+    if (typedInto(ui_->sbPageSize))
+        on_sbPageSize_valueChanged(ui_->sbPageSize->value());
+    if (typedInto(ui_->sbRowGroupSize))
+        on_sbRowGroupSize_valueChanged(ui_->sbRowGroupSize->value());
 }
 
 void Interface_ActionWriteParquet::refreshDisplayOfProperties()
@@ -65,6 +68,8 @@ void Interface_ActionWriteParquet::on_pbBrowse_clicked()
     if (const auto name = browseToSave(action_.file, tr("Choose Parquet file for save..."),
                                        tr("Parquet Files (*.parquet);; All files (*.*)"))) {
         ui_->leFilename->setText(*name);
+        ui_->leFilename->setModified(true);
+        commitEdits();
         MainUI::invalidate();
     }
 }

@@ -24,8 +24,10 @@ Interface_ActionReadDBF::~Interface_ActionReadDBF() = default;
 
 void Interface_ActionReadDBF::commitEdits()
 {
-    on_leFilename_textChanged(ui_->leFilename->text());
-    on_sbBufferSize_valueChanged(ui_->sbBufferSize->value());
+    if (typedInto(ui_->leFilename))
+        on_leFilename_textChanged(ui_->leFilename->text());
+    if (typedInto(ui_->sbBufferSize))
+        on_sbBufferSize_valueChanged(ui_->sbBufferSize->value());
 }
 
 void Interface_ActionReadDBF::refreshDisplayOfProperties()

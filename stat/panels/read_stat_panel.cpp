@@ -51,9 +51,12 @@ Interface_ActionReadStat::~Interface_ActionReadStat() = default;
 
 void Interface_ActionReadStat::commitEdits()
 {
-    on_leFilename_textChanged(ui_->leFilename->text());
-    on_sbBufferSize_valueChanged(ui_->sbBufferSize->value());
-    on_cbCharEncoding_editTextChanged(ui_->cbCharEncoding->currentText());
+    if (typedInto(ui_->leFilename))
+        on_leFilename_textChanged(ui_->leFilename->text());
+    if (typedInto(ui_->sbBufferSize))
+        on_sbBufferSize_valueChanged(ui_->sbBufferSize->value());
+    if (typedInto(ui_->cbCharEncoding))
+        on_cbCharEncoding_editTextChanged(ui_->cbCharEncoding->currentText());
 }
 
 void Interface_ActionReadStat::refreshDisplayOfProperties()

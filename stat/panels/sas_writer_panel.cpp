@@ -33,7 +33,8 @@ void SasWriterPanel::showSharedParameters()
 
 void SasWriterPanel::commitEdits()
 {
-    on_leFilename_textChanged();
+    if (typedInto(fileNameEdit()))
+        on_leFilename_textChanged();
     findChild<StringColumnsTab*>()->commitEdits();
     commitRowFilter();
 }

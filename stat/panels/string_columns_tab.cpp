@@ -63,8 +63,10 @@ void StringColumnsTab::setUpTable()
 void StringColumnsTab::commitEdits()
 {
     commitOpenEditor(ui_->tableView);
-    on_dsbVarCharF1_valueChanged(ui_->dsbVarCharF1->value());
-    on_sbVarCharF2_valueChanged(ui_->sbVarCharF2->value());
+    if (typedInto(ui_->dsbVarCharF1))
+        on_dsbVarCharF1_valueChanged(ui_->dsbVarCharF1->value());
+    if (typedInto(ui_->sbVarCharF2))
+        on_sbVarCharF2_valueChanged(ui_->sbVarCharF2->value());
 }
 
 void StringColumnsTab::on_pbComputeNewObservedLen_clicked()

@@ -51,12 +51,18 @@ void Interface_ActionWriteSAS_XPT::setFormatLineEdit(QLineEdit* edit, const Acti
 void Interface_ActionWriteSAS_XPT::commitEdits()
 {
     SasWriterPanel::commitEdits();
-    on_leDateFormat_textChanged(ui_->leDateFormat->text());
-    on_leDateTimeFormat_textChanged(ui_->leDateTimeFormat->text());
-    on_leRefTime_textChanged(ui_->leRefTime->text());
-    on_leRefDateTime_textChanged(ui_->leRefDateTime->text());
-    on_leDSName_textChanged(ui_->leDSName->text());
-    on_leDSLabel_textChanged(ui_->leDSLabel->text());
+    const std::pair<QLineEdit*, void (Interface_ActionWriteSAS_XPT::*)(const QString&)> fields[] = {
+        {ui_->leDateFormat, &Interface_ActionWriteSAS_XPT::on_leDateFormat_textChanged},
+        {ui_->leDateTimeFormat, &Interface_ActionWriteSAS_XPT::on_leDateTimeFormat_textChanged},
+        {ui_->leRefTime, &Interface_ActionWriteSAS_XPT::on_leRefTime_textChanged},
+        {ui_->leRefDateTime, &Interface_ActionWriteSAS_XPT::on_leRefDateTime_textChanged},
+        {ui_->leDSName, &Interface_ActionWriteSAS_XPT::on_leDSName_textChanged},
+        {ui_->leDSLabel, &Interface_ActionWriteSAS_XPT::on_leDSLabel_textChanged},
+    };
+    for (const auto& [edit, handler] : fields) {
+        if (typedInto(edit))
+            (this->*handler)(edit->text());
+    }
 }
 
 void Interface_ActionWriteSAS_XPT::on_pbBrowse_clicked()

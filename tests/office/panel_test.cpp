@@ -194,10 +194,10 @@ TEST_F(WriteDocTablePanel, GivesAMarkerWithoutAStyleTheGridSoThatItsTableHasBord
 {
     py("letter('plain.docx', [['%T1%'], ['%T2%']])\nonly_table_normal('plain.docx')");
     openPanel({table("a\n1\n"), table("b\n2\n"),
-               "<writeDocTable from='1,2' template='plain.docx' output='out.docx'><v markerName='T1'/>"
-               "<v markerName='T2' styleID='Mine'/></writeDocTable>"});
+               "<writeDocTable from='1,2' output='out.docx'><v markerName='T1'/><v markerName='T2' styleID='Mine'/>"
+               "</writeDocTable>"});
+    edit("leTemplate", "plain.docx");
     EXPECT_EQ(cellsOf("tvMarkers"), (Rows{{"0", "T1", "", "true", "1"}, {"1", "T2", "", "true", "-1"}}));
-    EXPECT_EQ(ui.modifications, 0);
     EXPECT_THAT(savedElement(), HasSubstr("<v markerName='T1' colWidths='' styleID='TableGrid'/>\n"
                                           " <v markerName='T2' colWidths='' styleID='Mine'/>"));
     ASSERT_EQ(runSaved().exitCode, 0);
@@ -213,8 +213,8 @@ TEST_F(WriteDocTablePanel, KeepsEditsWhenMarkersMoveOrGoWhileACellIsEdited)
                "<writeDocTable from='1,2' template='order.docx' output='out.docx'><v markerName='A'/>"
                "<v markerName='B'/></writeDocTable>"});
     EXPECT_EQ(savedElement(), "<writeDocTable template='order.docx' output='out.docx'>\n"
-                              " <v markerName='A' colWidths='' styleID='TableGrid'/>\n"
-                              " <v markerName='B' colWidths='' styleID='TableGrid'/>\n</writeDocTable>\n");
+                              " <v markerName='A' colWidths='' styleID=''/>\n"
+                              " <v markerName='B' colWidths='' styleID=''/>\n</writeDocTable>\n");
     EXPECT_EQ(ui.modifications, 0);
 
     startEditingCell("tvMarkers", 1, 1, "Bee");
@@ -230,8 +230,7 @@ TEST_F(WriteDocTablePanel, KeepsEditsWhenMarkersMoveOrGoWhileACellIsEdited)
     startEditingCell("tvMarkers", 0, 2, "700");
     action().removePinIn();
     EXPECT_EQ(cellsOf("tvMarkers").size(), 1);
-    EXPECT_THAT(savedElement(),
-                HasSubstr("<v markerName='Cee' colWidths='700' styleID='TableGrid'/>\n</writeDocTable>"));
+    EXPECT_THAT(savedElement(), HasSubstr("<v markerName='Cee' colWidths='700' styleID=''/>\n</writeDocTable>"));
     EXPECT_EQ(runSaved().exitCode, 0);
 }
 

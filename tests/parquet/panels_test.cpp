@@ -86,7 +86,7 @@ TEST_F(ReadParquetPanel, ColumnsNeedAFileToComeFrom)
                                          "Invalid .parquet filename: Filename comes from the input pin."}));
 }
 
-TEST_F(WriteParquetPanel, OpeningChangesOnlySizesBelowTheLeast)
+TEST_F(WriteParquetPanel, OpeningChangesNothing)
 {
     const QString element = "<writeParquet keyStorage='0' writeAllColumns='0' createDir='1' split='1' splitVar='s' "
                             "writeAllRows='0' testCol='t' testValue='v' file='a.parquet'><c>a</c></writeParquet>\n";
@@ -94,9 +94,6 @@ TEST_F(WriteParquetPanel, OpeningChangesOnlySizesBelowTheLeast)
     EXPECT_EQ(savedElement(), element.toStdString());
     EXPECT_EQ(ui.modifications, 0);
     EXPECT_FALSE(isShown("pbDownload"));
-
-    openPanel({"<writeParquet pageSize='8' rowGroupSize='2'/>"});
-    EXPECT_THAT(savedElement(), HasSubstr("pageSize='16' rowGroupSize='5'"));
 }
 
 TEST_F(WriteParquetPanel, EditsReachTheSavedElement)

@@ -71,7 +71,8 @@ Interface_actionReadXML::~Interface_actionReadXML() = default;
 void Interface_actionReadXML::commitEdits()
 {
     TreeReaderPanel::commitEdits();
-    on_cbCharEncoding_editTextChanged(ui_->cbCharEncoding->currentText());
+    if (typedInto(ui_->cbCharEncoding))
+        on_cbCharEncoding_editTextChanged(ui_->cbCharEncoding->currentText());
 }
 
 void Interface_actionReadXML::showSource()

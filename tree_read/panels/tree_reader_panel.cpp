@@ -47,8 +47,10 @@ QSize TreeReaderPanel::sizeHint() const
 
 void TreeReaderPanel::commitEdits()
 {
-    on_leFilename_textChanged(widget<QLineEdit>("leFilename")->text());
-    on_leTimeOut_valueChanged(widget<QSpinBox>("leTimeOut")->value());
+    if (const auto* name = widget<QLineEdit>("leFilename"); typedInto(name))
+        on_leFilename_textChanged(name->text());
+    if (const auto* timeOut = widget<QSpinBox>("leTimeOut"); typedInto(timeOut))
+        on_leTimeOut_valueChanged(timeOut->value());
     commitLevelEdits();
 }
 

@@ -53,7 +53,8 @@ QSize TreeWriterPanel::sizeHint() const
 
 void TreeWriterPanel::commitEdits()
 {
-    on_leFilename_textChanged(findChild<QLineEdit*>("leFilename")->text());
+    if (const auto* name = findChild<QLineEdit*>("leFilename"); typedInto(name))
+        on_leFilename_textChanged(name->text());
     commitRowFilter();
     commitLevels();
 }

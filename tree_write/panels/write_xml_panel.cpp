@@ -43,5 +43,6 @@ Interface_ActionWriteXML::~Interface_ActionWriteXML() = default;
 void Interface_ActionWriteXML::commitEdits()
 {
     TreeWriterPanel::commitEdits();
-    on_leIndentationStart_textChanged(ui_->leIndentationStart->text());
+    if (typedInto(ui_->leIndentationStart))
+        on_leIndentationStart_textChanged(ui_->leIndentationStart->text());
 }
