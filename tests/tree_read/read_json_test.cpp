@@ -60,6 +60,16 @@ TEST_F(ReadJSON, TakesTheElementsAtTheFirstPath)
     EXPECT_TRUE(missing.rows.empty());
 }
 
+TEST_F(ReadJSON, CountsChildrenFromTheEnd)
+{
+    const std::string data = R"({"r": [{"items": [1, 2, 3], "k": "x"}, {"items": [4]}, {"items": []}]})";
+    EXPECT_EQ(read(data, {level("r", {"items/[-1]", "items/[-2]", "[-2]/[0]", "items[-1]/[-3]"})}).csv(),
+              "items/[-1],items/[-2],[-2]/[0],items[-1]/[-3]\n3,2,1,1\n4,,,\n\"\",,,\n");
+    // A level below the first takes the children of the last item.
+    const std::string groups = R"({"r": [{"g": [[1, 2], [3, 4]]}, {"g": [[5]]}]})";
+    EXPECT_EQ(read(groups, {level("r", {}), level("g/[-1]", {"v="})}).csv(), "v\n3\n4\n5\n");
+}
+
 TEST_F(ReadJSON, WarnsOfADocumentThatIsASingleValue)
 {
     const std::string file = "inside file '" + path("in.json").toStdString() + "'\n";

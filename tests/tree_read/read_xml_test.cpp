@@ -57,11 +57,14 @@ TEST_F(ReadXML, SelectsValuesByPath)
 {
     const std::string xml = "<r><i a='x'><b>1</b><b>2</b><e/><f></f><B>3</B><c><![CDATA[raw]]></c>"
                             "<d><a>in</a></d></i></r>";
-    const QStringList fields = {"b", "b[1]", "b[-1]", "a", "e", "f", "e?", "g?", "c", "d/a", "x/y=d\\/a"};
+    const QStringList fields = {"b",  "b[1]", "b[-1]", "a",         "e",    "f",     "e?",
+                                "g?", "c",    "d/a",   "x/y=d\\/a", "[-3]", "[-1]/a"};
     EXPECT_EQ(read(xml, {level("r", fields)}).csv(),
-              "b,b[1],b[-1],a,e,f,e?,g?,c,d/a,x/y\n1,2,3,x,,\"\",1,0,\"\",in,\n");
+              "b,b[1],b[-1],a,e,f,e?,g?,c,d/a,x/y,[-3],[-1]/a\n1,2,3,x,,\"\",1,0,\"\",in,,3,in\n");
     EXPECT_EQ(read(xml, {level("r", {"c"})}, "readClearTags='1'").csv(), "c\nraw\n");
-    EXPECT_EQ(read(xml, {level("r", {"b[2]"})}, "zeroBased='0'").csv(), "b[2]\n2\n");
+    // Counting from 1 changes nothing of what counts from the end.
+    EXPECT_EQ(read(xml, {level("r", {"b[2]", "[1]", "[-3]", "[-1]/a"})}, "zeroBased='0'").csv(),
+              "b[2],[1],[-3],[-1]/a\n2,1,3,in\n");
     EXPECT_THAT(read(xml, {level("r", {"b[0]"})}, "zeroBased='0'"),
                 FailedWith("ReadXML error: [0] indexes are forbidden when using 1-based-indexes"));
     // Two fields of one path are one column; two paths to one text both get it.
