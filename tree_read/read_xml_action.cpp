@@ -152,7 +152,7 @@ void ActionReadXML::endRun()
 void ActionReadXML::prepareSource(CompressedFileReader* reader)
 {
     if (reader != nullptr)
-        fileInput_.start(reader, {encoding, iconvDiscardUnconvertible});
+        fileInput_.start(reader, {encoding, iconvDiscardUnconvertible, readHTML});
     tokenizer_.setInput(reader != nullptr ? static_cast<TokenizerInput*>(&fileInput_) : &textInput_);
     tokenizer_.setOptionFlag(false);
     tokenizer_.setInputEncoding(InputEncoding::Utf16);

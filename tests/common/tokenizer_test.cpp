@@ -1,3 +1,4 @@
+#include "common/markup/html_charset.h"
 #include "common/markup/json_tokenizer.h"
 #include "common/markup/xml_tokenizer.h"
 #include "tests/support/memory_input.h"
@@ -262,6 +263,30 @@ TEST(JsonTokenizer, StepsFromLineToLine)
     while (tokenizer.skipChar() == JSONTokenizer::Skipped::Character);
     EXPECT_EQ(lines, (std::vector{"<k>'1'</k>"s, ""s, "<a>'open'"s, "<a>'2'</a>"s}));
     EXPECT_EQ(tokenizer.line(), 4);
+}
+
+TEST(HtmlCharset, FindsTheDeclarationAsBrowsersDo)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<html><META CHARSET='Shift_JIS'>", "WINDOWS-31J"},
+        {"<meta/charset=\"latin1\"/>", "WINDOWS-1252"},
+        // What the bytes of a page declare cannot be UTF-16.
+        {"<meta charset=\"utf-16\">", "UTF-8"},
+        {"<meta charset=euc-kr charset=koi8-r>", "CP949"},
+        {"<meta content='text/html; charset=\"koi8-r\"' http-equiv=Content-Type>", "KOI8-R"},
+        {"<meta http-equiv=refresh content='charset=koi8-r'><meta charset=gbk>", "GBK"},
+        {"<!--><meta charset=koi8-r>", "KOI8-R"},
+        {"<!-- <meta charset=koi8-r> --><p title='<meta charset=gbk>'>", ""},
+        {"<meta charset=no-such-charset><meta charset=big5>", "BIG5-HKSCS"},
+        {"<metal charset=koi8-r>", ""},
+        {"<meta charset=koi8-r", ""},
+        {std::string(1020, ' ') + "<meta charset=koi8-r>", ""},
+    };
+    for (const auto& [page, encoding] : cases)
+        EXPECT_EQ(declaredHtmlCharset(page).encoding.toStdString(), encoding) << page;
+    const HtmlCharset unknown = declaredHtmlCharset("<meta charset=' no-such-charset'>");
+    EXPECT_TRUE(unknown.encoding.isEmpty());
+    EXPECT_EQ(unknown.unknownLabel, "no-such-charset");
 }
 
 /// Blanks, tabs and line breaks of both kinds, `count` of them; `decoded` gets them as a text reads them.

@@ -162,6 +162,49 @@ TEST_F(ReadXML, ReadsHtmlPages)
     EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
 }
 
+TEST_F(ReadXML, ReadsAPageInTheCharsetItDeclares)
+{
+    python(R"(
+text = '\u3053\u3093\u306b\u3061\u306f\uff01'
+def page(name, head, encoding, title=text, mark=b''):
+    html = '<html><head>' + head + '<title>' + title + '</title></head><body><p>x</p></body></html>'
+    open(name, 'wb').write(mark + html.encode(encoding))
+page('sjis.html', '<meta charset="shift_jis">', 'cp932')
+page('x-sjis.html', "<meta name=x charset='X-SJIS'>", 'cp932')
+page('jis.html', '<meta http-equiv="Content-Type" content="text/html; charset=iso-2022-jp">', 'iso2022_jp')
+page('unquoted.html', '<META HTTP-EQUIV=content-type CONTENT="text/html;charset= windows-31j">', 'cp932')
+page('euc.html', '<link title="<meta charset=koi8-r>"><!-- <meta charset=koi8-r> --><meta charset=euc-jp>', 'euc_jp')
+page('latin1.html', '<meta charset=iso-8859-1>', 'cp1252', '\u20ac\u00e9')
+page('bom.html', '<meta charset=koi8-r>', 'utf-8', mark=b'\xef\xbb\xbf')
+page('alone.html', '<meta content="text/html; charset=koi8-r">', 'utf-8', '\u00e9')
+page('late.html', '<!--' + ' ' * 1024 + '--><meta charset=koi8-r>', 'utf-8', '\u00e9')
+page('unknown.html', '<meta charset="no-such-charset">', 'utf-8', '\u00e9')
+)");
+    const QString japanese = QString::fromUtf8("\u3053\u3093\u306b\u3061\u306f\uff01");
+    const std::pair<QString, QString> cases[] = {
+        {"sjis.html", japanese},
+        {"x-sjis.html", japanese},
+        {"jis.html", japanese},
+        {"unquoted.html", japanese},
+        {"euc.html", japanese},
+        {"latin1.html", QString::fromUtf8("\u20ac\u00e9")},
+        {"bom.html", japanese},
+        {"alone.html", QString::fromUtf8("\u00e9")},
+        {"late.html", QString::fromUtf8("\u00e9")},
+    };
+    const QStringList levels = {level("html", {"title"}, "subtagName='head'")};
+    for (const auto& [name, title] : cases) {
+        const RunResult result = run({readXML("readHTML='1' fileName='" + name + "'", levels)});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.rows, (Rows{{title}})) << name.toStdString();
+    }
+    // A charset that no browser knows leaves the look of the bytes to decide.
+    const RunResult unknown = run({readXML("readHTML='1' fileName='unknown.html'", levels)});
+    EXPECT_THAT(unknown, WarnedWith("unknown charset 'no-such-charset' declared in file '" +
+                                    path("unknown.html").toStdString() + "': it is read as UTF-8"));
+    EXPECT_EQ(unknown.rows, (Rows{{QString::fromUtf8("\u00e9")}}));
+}
+
 TEST_F(ReadXML, ReadsInstructionsOfAnyText)
 {
     const std::string xml = "<?xml version='1.0'?><?include somedata?><r><?php echo 1; ?><i v='1'/></r>";
