@@ -229,7 +229,7 @@ TEST(JsonTokenizer, PresentsValuesAsElements)
          "<a><kA>'v\"x'</kA><_>'-2'</_></a><a><m><n>'o'</n></m></a>"},
         {"{ 'k' :\r\n null , \"\" : false }\n", "<k>'null'</k><_>'false'</_>"},
         {R"([{},[],{"k":1,},])", "<a><></></a><a><a></a></a><a><k>'1'</k><></></a><a></a>"},
-        {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\txy'</a>"},
+        {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\tquxy'</a>"},
         {"[\"1\r\n2\"]", "<a>'1\n2'</a>"},
         {"[-Infinity,NaN,inf,-1.5e+5]", "<a>'-inf'</a><a>'nan'</a><a>'inf'</a><a>'-1.5e+5'</a>"},
         {"[\"caf\xE9\",\"\x80\"]", "<a>'café'</a><a>'\u0080'</a>"},
@@ -250,6 +250,40 @@ TEST(JsonTokenizer, ReportsBadSyntax)
     });
     expectTokens<JSONTokenizer>({{"[12abc,True,NaN]", "<a>'12abc'</a><a>'True'</a><a>'NaN'</a>"}},
                                 [](JSONTokenizer& tokenizer) { tokenizer.permissiveNumbers = true; });
+}
+
+TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
+{
+    // Whatever the values are, and at any depth: nothing of the second may be taken as more of the first.
+    expectTokens<JSONTokenizer>({
+        {R"(["a" "b"])", "<a>'a'!32"},
+        {R"({"k":"v" "k2":"w"})", "<k>'v'!32"},
+        {"[1\n 2]", "<a>'1'!32"},
+        {"[true null]", "<a>'true'!32"},
+        {R"([[1] [2]])", "<a><a>'1'</a>!32"},
+        {R"([{"a":1} {"b":2}])", "<a><a>'1'</a>!32"},
+        {R"({"a":{} "b":1})", "<a><></>!32"},
+        {R"({"a":[] , "b":{"c":"x"}"d"})", "<a><a></a></a><b><c>'x'</c>!32"},
+        {R"({"a":1} {"b":2})", "<a>'1'</a>!32"},
+        {R"("x" 1)", "'x'!32"},
+        {R"({"a":"x"y})", "<a>'x'!32"},
+    });
+    // One document per line may follow another.
+    MemoryInput input("[1]\n[2] [3]\n");
+    JSONTokenizer tokenizer(&input);
+    tokenizer.setOneDocumentPerLine(true);
+    EXPECT_EQ(tokensOf(tokenizer), "<a>'1'</a>");
+    EXPECT_EQ(tokenizer.skipChar(), JSONTokenizer::Skipped::Character);
+    EXPECT_EQ(tokensOf(tokenizer), "<a>'2'</a>!32");
+}
+
+TEST(JsonTokenizer, KeepsTheCharacterOfAnEscapeThatJsonLacks)
+{
+    expectTokens<JSONTokenizer>({
+        {R"({"k":"a\qb","\e":"\u00e9\uzz\x41"})", "<k>'aqb'</k><e>'éuzzx41'</e>"},
+        // Before a line break the backslash goes, and the break is one line feed as anywhere else.
+        {"[\"a\\\r\nb\"]", "<a>'a\nb'</a>"},
+    });
 }
 
 TEST(JsonTokenizer, StepsFromLineToLine)
