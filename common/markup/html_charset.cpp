@@ -207,7 +207,7 @@ std::optional<std::string> charsetOfContent(std::string_view content)
     return std::nullopt;
 }
 
-/// The charset label of a <meta> whose attributes follow `at`, if it declares one.
+/// The charset label that a <meta> declares, read from its attributes.
 std::optional<std::string> charsetOfMeta(TagScanner& tag)
 {
     std::vector<std::string> seen;
@@ -216,7 +216,7 @@ std::optional<std::string> charsetOfMeta(TagScanner& tag)
     bool fromContent = false;
     while (const std::optional<Attribute> attribute = tag.next()) {
         if (std::find(seen.begin(), seen.end(), attribute->name) != seen.end())
-            continue;
+            continue; // the first of a name counts
         seen.push_back(attribute->name);
         if (attribute->name == "http-equiv") {
             isContentType |= attribute->value == "content-type";
@@ -232,6 +232,44 @@ std::optional<std::string> charsetOfMeta(TagScanner& tag)
     return fromContent && !isContentType ? std::nullopt : charset;
 }
 
+constexpr std::string_view metaTag = "<meta";
+
+bool startsMeta(std::string_view text)
+{
+    return startsWithAnyCase(text, metaTag) && text.size() > metaTag.size() &&
+           (isHtmlSpace(text[metaTag.size()]) || text[metaTag.size()] == '/');
+}
+
+bool startsTag(std::string_view text)
+{
+    return text.size() > 2 && text[0] == '<' && (isLetter(text[1]) || (text[1] == '/' && isLetter(text[2])));
+}
+
+/// Reads the <meta> at `at` into `found`, and answers where the search goes on.
+std::size_t readMeta(std::string_view bytes, std::size_t at, HtmlCharset& found)
+{
+    TagScanner tag(bytes, at + metaTag.size());
+    if (const std::optional<std::string> label = charsetOfMeta(tag)) {
+        const QString text = QString::fromLatin1(label->data(), std::ssize(*label)).trimmed();
+        found.encoding = htmlEncodingForLabel(text);
+        if (found.encoding.isEmpty() && found.unknownLabel.isEmpty())
+            found.unknownLabel = text;
+    }
+    return tag.position() + 1;
+}
+
+/// Passes over a tag with its attributes, whose values may hold anything, "<meta" included.
+std::size_t afterTag(std::string_view bytes, std::size_t at)
+{
+    at += 2;
+    while (at < bytes.size() && !isHtmlSpace(bytes[at]) && bytes[at] != '>')
+        ++at;
+    TagScanner tag(bytes, at);
+    while (tag.next()) {
+    }
+    return tag.position() + 1;
+}
+
 std::size_t afterNext(std::string_view bytes, std::string_view text, std::size_t from)
 {
     const std::size_t at = bytes.find(text, from);
@@ -244,38 +282,18 @@ HtmlCharset declaredHtmlCharset(std::string_view bytes)
 {
     bytes = bytes.substr(0, htmlCharsetSearchBytes);
     HtmlCharset found;
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = 0; at < bytes.size() && found.encoding.isEmpty();) {
         const std::string_view rest = bytes.substr(at);
-        if (rest.starts_with("<!--")) {
-            // "<!-->" is a whole comment, as its two dashes end it too.
-            at = afterNext(bytes, "-->", at + 2);
-        } else if (startsWithAnyCase(rest, "<meta") && rest.size() > 5 && (isHtmlSpace(rest[5]) || rest[5] == '/')) {
-            TagScanner tag(bytes, at + 5);
-            if (const std::optional<std::string> label = charsetOfMeta(tag)) {
-                const QString text = QString::fromLatin1(label->data(), std::ssize(*label));
-                const QString encoding = htmlEncodingForLabel(text);
-                if (!encoding.isEmpty()) {
-                    found.encoding = encoding;
-                    return found;
-                }
-                if (found.unknownLabel.isEmpty())
-                    found.unknownLabel = text.trimmed();
-            }
-            at = tag.position() + 1;
-        } else if (rest.size() > 2 && rest[0] == '<' && (isLetter(rest[1]) || (rest[1] == '/' && isLetter(rest[2])))) {
-            // Another tag: its attribute values may hold anything, "<meta" included.
-            at += 2;
-            while (at < bytes.size() && !isHtmlSpace(bytes[at]) && bytes[at] != '>')
-                ++at;
-            TagScanner tag(bytes, at);
-            while (tag.next()) {
-            }
-            at = tag.position() + 1;
-        } else if (rest.starts_with("<!") || rest.starts_with("</") || rest.starts_with("<?")) {
+        if (rest.starts_with("<!--"))
+            at = afterNext(bytes, "-->", at + 2); // so "<!-->" is a whole comment
+        else if (startsMeta(rest))
+            at = readMeta(bytes, at, found);
+        else if (startsTag(rest))
+            at = afterTag(bytes, at);
+        else if (rest.starts_with("<!") || rest.starts_with("</") || rest.starts_with("<?"))
             at = afterNext(bytes, ">", at + 2);
-        } else {
+        else
             ++at;
-        }
     }
     return found;
 }
