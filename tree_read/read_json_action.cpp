@@ -128,7 +128,7 @@ Status ActionReadJSON::positionSource()
         return Status::Failed;
     if (error.code != ParseCode::Ok && failed(reportStructureError(error)))
         return Status::Failed;
-    warnPathNotFound(path);
+    warnPathNotFound(path, fromTheEndNote(path));
     return Status::Failed;
 }
 

@@ -181,8 +181,9 @@ Status ActionReadXML::positionSource()
 
 void ActionReadXML::reportMissingPath()
 {
-    MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + expandString(levels.front().initialPath) +
-                                       "' inside file '" + sourceName() + "'\n");
+    const QString path = expandString(levels.front().initialPath);
+    MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + path + "' inside file '" + sourceName() + "'\n" +
+                                       fromTheEndNote(path));
     raiseWarningFlag();
 }
 

@@ -68,6 +68,11 @@ TEST_F(ReadJSON, CountsChildrenFromTheEnd)
     // A level below the first takes the children of the last item.
     const std::string groups = R"({"r": [{"g": [[1, 2], [3, 4]]}, {"g": [[5]]}]})";
     EXPECT_EQ(read(groups, {level("r", {}), level("g/[-1]", {"v="})}).csv(), "v\n3\n4\n5\n");
+    // The first level's path is walked as the document streams by, before its last child is known.
+    EXPECT_THAT(read(groups, {level("r/[-1]/g", {"v="})}),
+                WarnedWith("Warning: can't find path 'r/[-1]/g' inside file '" + path("in.json").toStdString() +
+                           "'\nAn index from the end, as in [-1], serves in fields and in the levels below the first, "
+                           "not in the first level's path."));
 }
 
 TEST_F(ReadJSON, WarnsOfADocumentThatIsASingleValue)

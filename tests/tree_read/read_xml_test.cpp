@@ -65,6 +65,9 @@ TEST_F(ReadXML, SelectsValuesByPath)
     // Counting from 1 changes nothing of what counts from the end.
     EXPECT_EQ(read(xml, {level("r", {"b[2]", "[1]", "[-3]", "[-1]/a"})}, "zeroBased='0'").csv(),
               "b[2],[1],[-3],[-1]/a\n2,1,3,in\n");
+    EXPECT_THAT(read(xml, {level("r/i[-1]", {"b"})}),
+                WarnedWith("Warning: can't find path 'r/i[-1]' inside file '" + path("in.xml").toStdString() +
+                           "'\nAn index from the end, as in [-1], serves in fields and in the levels below the first"));
     EXPECT_THAT(read(xml, {level("r", {"b[0]"})}, "zeroBased='0'"),
                 FailedWith("ReadXML error: [0] indexes are forbidden when using 1-based-indexes"));
     // Two fields of one path are one column; two paths to one text both get it.
