@@ -199,8 +199,8 @@ TokenCode JSONTokenizer::scanScalar()
         return std::nullopt;
     };
     startToken();
-    // The steps of scanToken and scanMember, without their errors.
-    // After a comma no value has ended; otherwise an object that follows one lacks the comma, which nextToken reports.
+    // The steps of scanToken and scanMember, without their errors. After a comma no value has ended; an object that
+    // follows a value lacks its comma, which nextToken reports.
     if (reopens_ == 0) {
         skipBlanksInDocument();
         if (*cursor_ != u'{' || valueEnded_)
