@@ -128,7 +128,7 @@ Status ActionReadJSON::positionSource()
         return Status::Failed;
     if (error.code != ParseCode::Ok && failed(reportStructureError(error)))
         return Status::Failed;
-    warnPathNotFound(path);
+    warnPathNotFound(path, fromTheEndNote(path));
     return Status::Failed;
 }
 
@@ -236,8 +236,11 @@ Status ActionReadJSON::reportStructureError(const TokenizerError& error)
     const qint64 line = fromInputPin == SourceMode::ColumnText ? structureCount_ : error.line;
     // Where XML tolerates an element left open, JSON does not.
     const ParseCode code = error.code == ParseCode::UnmatchedEndTag ? ParseCode::UnclosedElement : error.code;
-    const QString text = QString("JSON structure error '%1' in file '%3' at line %2\n")
-                             .arg(tokenizerErrorText(code), QString::number(line), sourceName());
+    QString text = QString("JSON structure error '%1' in file '%3' at line %2\n")
+                       .arg(tokenizerErrorText(code), QString::number(line), sourceName());
+    if (code == ParseCode::CommaExpected && !oneJSONPerRow && tokenizer_.isAtTopLevel())
+        text +=
+            "Another document follows the first one: where each line holds one, tick 'One JSON structure per row'.\n";
     if (!ignoreErrors)
         return fail("ERROR: " + text);
     const WarningCap::Turn turn = structureWarnings_.next();

@@ -152,7 +152,7 @@ void ActionReadXML::endRun()
 void ActionReadXML::prepareSource(CompressedFileReader* reader)
 {
     if (reader != nullptr)
-        fileInput_.start(reader, {encoding, iconvDiscardUnconvertible});
+        fileInput_.start(reader, {encoding, iconvDiscardUnconvertible, readHTML});
     tokenizer_.setInput(reader != nullptr ? static_cast<TokenizerInput*>(&fileInput_) : &textInput_);
     tokenizer_.setOptionFlag(false);
     tokenizer_.setInputEncoding(InputEncoding::Utf16);
@@ -181,8 +181,9 @@ Status ActionReadXML::positionSource()
 
 void ActionReadXML::reportMissingPath()
 {
-    MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + expandString(levels.front().initialPath) +
-                                       "' inside file '" + sourceName() + "'\n");
+    const QString path = expandString(levels.front().initialPath);
+    MainUI::addLog(LogLevel::Info, "Warning: can't find path '" + path + "' inside file '" + sourceName() + "'\n" +
+                                       fromTheEndNote(path));
     raiseWarningFlag();
 }
 

@@ -2,6 +2,8 @@
 
 #include <varnoque/main_ui.h>
 
+#include <QRegularExpression>
+
 using namespace tree_read;
 
 TreeReaderAction::TreeReaderAction(const XMLNode& node, GlobalParameters* globals, const ActionInfo& info,
@@ -26,6 +28,15 @@ Status TreeReaderAction::compilePath(const QString& path, QString& compiled)
 {
     compiled = expandString(path).trimmed();
     return Status::Ok;
+}
+
+QString TreeReaderAction::fromTheEndNote(const QString& path)
+{
+    static const QRegularExpression fromTheEnd(QStringLiteral(R"(\[\s*-\s*\d)"));
+    if (!path.contains(fromTheEnd))
+        return {};
+    return QStringLiteral("An index from the end, as in [-1], serves in fields and in the levels below the first, not "
+                          "in the first level's path.\n");
 }
 
 std::optional<int> TreeReaderAction::levelColumnCount(const std::vector<std::vector<ReadField>>& merged)

@@ -95,6 +95,10 @@ protected:
     /// empty. Null otherwise.
     tree_read::ChildFields* childFields() { return childFields_ ? &*childFields_ : nullptr; }
 
+    /// Why the first level's path finds nothing where it counts from the end, which the walk through the tokens
+    /// cannot; empty for any other path.
+    static QString fromTheEndNote(const QString& path);
+
     /// Counts the columns that the merged fields and subtag columns fill; reports an empty list as an error.
     std::optional<int> levelColumnCount(const std::vector<std::vector<tree_read::ReadField>>& merged);
 

@@ -2,6 +2,7 @@
 
 #include "common/actions/reader_action.h"
 #include "common/input/compressed_file_reader.h"
+#include "common/markup/html_charset.h"
 #include "common/markup/text_encoding.h"
 
 #include <varnoque/files.h>
@@ -100,7 +101,8 @@ bool XMLFileInput::openDecoder()
     return false;
 }
 
-/// A byte-order mark wins over the setting; takes it off.
+/// A byte-order mark wins over the setting; takes it off. With "Auto" the document's declaration comes next: in an HTML
+/// page its <meta> charset, as browsers read it.
 QString XMLFileInput::chooseEncoding()
 {
     std::string_view bytes = pending_;
@@ -112,6 +114,22 @@ QString XMLFileInput::chooseEncoding()
     const QString configured = settings_.encoding.toUpper();
     if (configured != u"AUTO")
         return configured;
+    if (!settings_.html)
+        return guessEncoding();
+    const HtmlCharset declared = declaredHtmlCharset(pending_);
+    if (!declared.encoding.isEmpty())
+        return declared.encoding;
+    const QString guess = guessEncoding();
+    if (!declared.unknownLabel.isEmpty()) {
+        owner_.warn(QString("unknown charset '%1' declared in file '%2': it is read as %3")
+                        .arg(declared.unknownLabel, owner_.currentFileName(), guess));
+    }
+    return guess;
+}
+
+/// From the XML declaration and the look of the bytes.
+QString XMLFileInput::guessEncoding() const
+{
     const QString guess = guessTextEncoding(pending_);
     if (guess == systemEncodingGuess)
         return currentACPName();

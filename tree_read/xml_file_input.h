@@ -20,6 +20,7 @@ public:
     struct Settings {
         QString encoding;           ///< "Auto" in any case: from a byte-order mark, the declaration or the bytes' look
         bool discardInvalid = true; ///< drop invalid byte sequences with one warning, instead of failing
+        bool html = false;          ///< with "Auto", a page's <meta> charset counts as its declaration
     };
 
     explicit XMLFileInput(ReaderAction& owner) : owner_(owner) {}
@@ -37,6 +38,7 @@ private:
 
     bool openDecoder();
     QString chooseEncoding();
+    QString guessEncoding() const;
     bool refill();
     std::int64_t fail();
     bool checkDropped(const TextDecoder::Result& result);

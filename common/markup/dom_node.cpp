@@ -111,7 +111,8 @@ DomNode DomNode::follow(const NodePath::Step& step) const
         return getChildNode(step.name);
     if (!step.name.empty())
         return getChildNodeNth(step.name, *step.index);
-    return *step.index < 0 ? DomNode() : getChildNodeAt(static_cast<std::size_t>(*step.index));
+    const qint64 index = *step.index < 0 ? static_cast<qint64>(nChildNode()) + *step.index : *step.index;
+    return index < 0 ? DomNode() : getChildNodeAt(static_cast<std::size_t>(index));
 }
 
 DomNode DomNode::follow(std::span<const NodePath::Step> steps) const

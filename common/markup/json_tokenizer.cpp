@@ -70,16 +70,25 @@ void JSONTokenizer::reset()
     XMLJSONTokenizer::reset();
     openNames_.clear();
     reopens_ = 0;
+    valueEnded_ = false;
 }
 
 [[gnu::flatten]] TokenCode JSONTokenizer::readToken()
 {
     const TokenCode token = scanWholeToken([this] { return scanToken(); });
-    if (token == TokenCodeStart)
+    if (token == TokenCodeStart) {
         openElement();
-    else if (token == TokenCodeEnd)
-        return closeElement();
-    else if (token == TokenCodeEndOfData)
+        valueEnded_ = pendingEnd_; // an empty object
+        return token;
+    }
+    if (token == TokenCodeEnd) {
+        const TokenCode closed = closeElement();
+        valueEnded_ = closed == TokenCodeEnd && leader_ != u',';
+        return closed;
+    }
+    // After the end of the data or an error, what follows is read as a document of its own, if at all.
+    valueEnded_ = token == TokenCodeText;
+    if (token == TokenCodeEndOfData)
         openNames_.clear();
     return token;
 }
@@ -114,19 +123,27 @@ TokenCode JSONTokenizer::scanToken()
     }
     skipBlanksInDocument();
     switch (leader_ = *cursor_) {
-    case u'{':
-        ++cursor_;
-        return scanMember();
-    case u'[':
-        ++cursor_;
-        return TokenCodeStart;
     case u',':
     case u'}':
     case u']':
         ++cursor_;
         return TokenCodeEnd;
     default:
-        return endsDocument(leader_) ? TokenCodeEndOfData : scanScalar();
+        if (endsDocument(leader_))
+            return TokenCodeEndOfData;
+        break;
+    }
+    if (valueEnded_)
+        return fail(ParseCode::CommaExpected);
+    switch (leader_) {
+    case u'{':
+        ++cursor_;
+        return scanMember();
+    case u'[':
+        ++cursor_;
+        return TokenCodeStart;
+    default:
+        return scanScalar();
     }
 }
 
@@ -182,10 +199,11 @@ TokenCode JSONTokenizer::scanScalar()
         return std::nullopt;
     };
     startToken();
-    // The steps of scanToken and scanMember, without their errors.
+    // The steps of scanToken and scanMember, without their errors. After a comma no value has ended; an object that
+    // follows a value lacks its comma, which nextToken reports.
     if (reopens_ == 0) {
         skipBlanksInDocument();
-        if (*cursor_ != u'{')
+        if (*cursor_ != u'{' || valueEnded_)
             return giveUp();
         ++cursor_;
     }
@@ -208,7 +226,12 @@ TokenCode JSONTokenizer::scanScalar()
     if (*cursor_ != u',' && *cursor_ != u'}')
         return giveUp();
     leader_ = *cursor_++;
-    reopens_ = leader_ == u',' ? u'{' : 0;
+    if (leader_ == u',') {
+        reopens_ = u'{';
+    } else {
+        reopens_ = 0;
+        valueEnded_ = true;
+    }
     text_ = name;
     endWholeElement();
     return ScalarMember{name, value};
@@ -278,18 +301,23 @@ void JSONTokenizer::scanString()
     text_ = {decoded, out};
 }
 
-/// An escape that means nothing is dropped.
+/// A backslash before a character that makes no escape stands for that character, as in "a\qb" for "aqb". Before a
+/// line break it is dropped, so that the break is read as any other.
 void JSONTokenizer::decodeEscape(char16_t*& out)
 {
     if (endsDocument(*++cursor_))
         return;
     const char16_t letter = *cursor_++;
     const std::optional<char16_t> unit = letter == u'u' ? unicodeEscape(cursor_) : simpleEscape(letter);
-    if (!unit)
-        return;
-    *out++ = *unit;
-    if (letter == u'u')
-        cursor_ += unicodeEscapeDigits;
+    if (unit) [[likely]] {
+        *out++ = *unit;
+        if (letter == u'u')
+            cursor_ += unicodeEscapeDigits;
+    } else if (letter == u'\r' || letter == u'\n') {
+        --cursor_;
+    } else {
+        *out++ = letter;
+    }
 }
 
 TokenCode JSONTokenizer::scanWord(std::u16string_view word, ParseCode misspelt)

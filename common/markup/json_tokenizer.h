@@ -18,6 +18,9 @@ public:
 
     void reset() override;
 
+    /// Whether no object or array is open: after CommaExpected, a value followed a whole document.
+    bool isAtTopLevel() const { return openNames_.empty(); }
+
     struct ScalarMember {
         std::u16string_view name;
         std::u16string_view value;
@@ -54,4 +57,6 @@ private:
     NameStack openNames_;  ///< the empty name stands for an array item
     char16_t leader_ = 0;  ///< the character that began the current token
     char16_t reopens_ = 0; ///< after a comma, the bracket that it stands for
+    /// Whether the last token completed a value, which only a comma or a closing bracket may follow.
+    bool valueEnded_ = false;
 };

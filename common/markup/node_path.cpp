@@ -58,5 +58,6 @@ qint64 parseStepIndex(QStringView text, bool zeroBased)
     }
     if (!number)
         return 0;
-    return (isNegative ? -*number : *number) - (zeroBased ? 0 : 1);
+    // Counted from the end, -1 is the last in both ways of counting.
+    return isNegative ? -*number : *number - (zeroBased ? 0 : 1);
 }

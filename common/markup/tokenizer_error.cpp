@@ -37,6 +37,7 @@ QString tokenizerErrorText(ParseCode code)
         "Error: Base64-string contains an illegal character",
         "Warning: Base64-string is truncated",
         "Error: Base64 decode output buffer is too small",
+        "Error: comma (,) character expected",
     };
     const auto index = static_cast<std::size_t>(code);
     return QString::fromLatin1(index < texts.size() ? texts[index] : "Unknown error");

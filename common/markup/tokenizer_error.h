@@ -28,6 +28,7 @@ enum class ParseCode {
     TrueExpected = 25,
     FalseExpected = 26,
     NullExpected = 27,
+    CommaExpected = 32, ///< two JSON values, or members, follow each other without a comma between them
 };
 
 /// The outcome of a walk or a build. The place is only filled in when the code is not Ok.

@@ -160,15 +160,39 @@ TEST_F(SubtreeBuilderTest, PathsSelectValuesAsCells)
         return text.isNull() ? "missing" : text.toStdString();
     };
     const std::pair<QString, std::string> cases[] = {
-        {"", "own"},   {"/A", "1"},        {"a[1]", "3"},   {"a[-1]", "3"},      {"a[2]", "missing"},
-        {"[1]", "2"},  {"b/k", "v"},       {"id", "7"},     {"e", "attribute"},  {"f", "missing"},
-        {"g", ""},     {"h", "raw"},       {"f?", "1"},     {"id?", "0"},        {"none/a?", "missing"},
-        {"x\\y", "4"}, {"long", longText}, {"x\\\\y", "4"}, {"[99]", "missing"},
+        {"", "own"},
+        {"/A", "1"},
+        {"a[1]", "3"},
+        {"a[-1]", "3"},
+        {"a[2]", "missing"},
+        {"[1]", "2"},
+        {"b/k", "v"},
+        {"id", "7"},
+        {"e", "attribute"},
+        {"f", "missing"},
+        {"g", ""},
+        {"h", "raw"},
+        {"f?", "1"},
+        {"id?", "0"},
+        {"none/a?", "missing"},
+        {"x\\y", "4"},
+        {"long", longText},
+        {"x\\\\y", "4"},
+        {"[99]", "missing"},
+        // Without a name, an index from the end counts all children; with one, every such index is the last.
+        {"[-1]", longText},
+        {"[-2]", "4"},
+        {"[-9]", "1"},
+        {"[-10]", "missing"},
+        {"a[-2]", "3"},
     };
     for (const auto& [path, text] : cases)
         EXPECT_EQ(value(path), text) << path.toStdString();
     EXPECT_EQ(value("a[1]", false), "1");
     EXPECT_EQ(value("a[0]", false), "3");
+    EXPECT_EQ(value("[-1]", false), longText);
+    EXPECT_EQ(value("[-2]", false), "4");
+    EXPECT_EQ(value("[2]", false), "2");
     EXPECT_EQ(describe(root.getChildNodeByPath(NodePath(u"b?"))), "b(@k=v'2')");
 }
 

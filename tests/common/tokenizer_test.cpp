@@ -1,3 +1,4 @@
+#include "common/markup/html_charset.h"
 #include "common/markup/json_tokenizer.h"
 #include "common/markup/xml_tokenizer.h"
 #include "tests/support/memory_input.h"
@@ -228,7 +229,7 @@ TEST(JsonTokenizer, PresentsValuesAsElements)
          "<a><kA>'v\"x'</kA><_>'-2'</_></a><a><m><n>'o'</n></m></a>"},
         {"{ 'k' :\r\n null , \"\" : false }\n", "<k>'null'</k><_>'false'</_>"},
         {R"([{},[],{"k":1,},])", "<a><></></a><a><a></a></a><a><k>'1'</k><></></a><a></a>"},
-        {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\txy'</a>"},
+        {R"(["\u0041\u0000\ud83d\ude00\"\\\/\t\q\uxy"])", "<a>'A 😀\"\\/\tquxy'</a>"},
         {"[\"1\r\n2\"]", "<a>'1\n2'</a>"},
         {"[-Infinity,NaN,inf,-1.5e+5]", "<a>'-inf'</a><a>'nan'</a><a>'inf'</a><a>'-1.5e+5'</a>"},
         {"[\"caf\xE9\",\"\x80\"]", "<a>'café'</a><a>'\u0080'</a>"},
@@ -251,6 +252,40 @@ TEST(JsonTokenizer, ReportsBadSyntax)
                                 [](JSONTokenizer& tokenizer) { tokenizer.permissiveNumbers = true; });
 }
 
+TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
+{
+    // Whatever the values are, and at any depth: nothing of the second may be taken as more of the first.
+    expectTokens<JSONTokenizer>({
+        {R"(["a" "b"])", "<a>'a'!32"},
+        {R"({"k":"v" "k2":"w"})", "<k>'v'!32"},
+        {"[1\n 2]", "<a>'1'!32"},
+        {"[true null]", "<a>'true'!32"},
+        {R"([[1] [2]])", "<a><a>'1'</a>!32"},
+        {R"([{"a":1} {"b":2}])", "<a><a>'1'</a>!32"},
+        {R"({"a":{} "b":1})", "<a><></>!32"},
+        {R"({"a":[] , "b":{"c":"x"}"d"})", "<a><a></a></a><b><c>'x'</c>!32"},
+        {R"({"a":1} {"b":2})", "<a>'1'</a>!32"},
+        {R"("x" 1)", "'x'!32"},
+        {R"({"a":"x"y})", "<a>'x'!32"},
+    });
+    // One document per line may follow another.
+    MemoryInput input("[1]\n[2] [3]\n");
+    JSONTokenizer tokenizer(&input);
+    tokenizer.setOneDocumentPerLine(true);
+    EXPECT_EQ(tokensOf(tokenizer), "<a>'1'</a>");
+    EXPECT_EQ(tokenizer.skipChar(), JSONTokenizer::Skipped::Character);
+    EXPECT_EQ(tokensOf(tokenizer), "<a>'2'</a>!32");
+}
+
+TEST(JsonTokenizer, KeepsTheCharacterOfAnEscapeThatJsonLacks)
+{
+    expectTokens<JSONTokenizer>({
+        {R"({"k":"a\qb","\e":"\u00e9\uzz\x41"})", "<k>'aqb'</k><e>'éuzzx41'</e>"},
+        // Before a line break the backslash goes, and the break is one line feed as anywhere else.
+        {"[\"a\\\r\nb\"]", "<a>'a\nb'</a>"},
+    });
+}
+
 TEST(JsonTokenizer, StepsFromLineToLine)
 {
     MemoryInput input("{\"k\":1}\r\n\n[\"open\n[2]");
@@ -262,6 +297,30 @@ TEST(JsonTokenizer, StepsFromLineToLine)
     while (tokenizer.skipChar() == JSONTokenizer::Skipped::Character);
     EXPECT_EQ(lines, (std::vector{"<k>'1'</k>"s, ""s, "<a>'open'"s, "<a>'2'</a>"s}));
     EXPECT_EQ(tokenizer.line(), 4);
+}
+
+TEST(HtmlCharset, FindsTheDeclarationAsBrowsersDo)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<html><META CHARSET='Shift_JIS'>", "WINDOWS-31J"},
+        {"<meta/charset=\"latin1\"/>", "WINDOWS-1252"},
+        // What the bytes of a page declare cannot be UTF-16.
+        {"<meta charset=\"utf-16\">", "UTF-8"},
+        {"<meta charset=euc-kr charset=koi8-r>", "CP949"},
+        {"<meta content='text/html; charset=\"koi8-r\"' http-equiv=Content-Type>", "KOI8-R"},
+        {"<meta http-equiv=refresh content='charset=koi8-r'><meta charset=gbk>", "GBK"},
+        {"<!--><meta charset=koi8-r>", "KOI8-R"},
+        {"<!-- <meta charset=koi8-r> --><p title='<meta charset=gbk>'>", ""},
+        {"<meta charset=no-such-charset><meta charset=big5>", "BIG5-HKSCS"},
+        {"<metal charset=koi8-r>", ""},
+        {"<meta charset=koi8-r", ""},
+        {std::string(1020, ' ') + "<meta charset=koi8-r>", ""},
+    };
+    for (const auto& [page, encoding] : cases)
+        EXPECT_EQ(declaredHtmlCharset(page).encoding.toStdString(), encoding) << page;
+    const HtmlCharset unknown = declaredHtmlCharset("<meta charset=' no-such-charset'>");
+    EXPECT_TRUE(unknown.encoding.isEmpty());
+    EXPECT_EQ(unknown.unknownLabel, "no-such-charset");
 }
 
 /// Blanks, tabs and line breaks of both kinds, `count` of them; `decoded` gets them as a text reads them.

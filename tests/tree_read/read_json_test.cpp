@@ -60,6 +60,21 @@ TEST_F(ReadJSON, TakesTheElementsAtTheFirstPath)
     EXPECT_TRUE(missing.rows.empty());
 }
 
+TEST_F(ReadJSON, CountsChildrenFromTheEnd)
+{
+    const std::string data = R"({"r": [{"items": [1, 2, 3], "k": "x"}, {"items": [4]}, {"items": []}]})";
+    EXPECT_EQ(read(data, {level("r", {"items/[-1]", "items/[-2]", "[-2]/[0]", "items[-1]/[-3]"})}).csv(),
+              "items/[-1],items/[-2],[-2]/[0],items[-1]/[-3]\n3,2,1,1\n4,,,\n\"\",,,\n");
+    // A level below the first takes the children of the last item.
+    const std::string groups = R"({"r": [{"g": [[1, 2], [3, 4]]}, {"g": [[5]]}]})";
+    EXPECT_EQ(read(groups, {level("r", {}), level("g/[-1]", {"v="})}).csv(), "v\n3\n4\n5\n");
+    // The first level's path is walked as the document streams by, before its last child is known.
+    EXPECT_THAT(read(groups, {level("r/[-1]/g", {"v="})}),
+                WarnedWith("Warning: can't find path 'r/[-1]/g' inside file '" + path("in.json").toStdString() +
+                           "'\nAn index from the end, as in [-1], serves in fields and in the levels below the first, "
+                           "not in the first level's path."));
+}
+
 TEST_F(ReadJSON, WarnsOfADocumentThatIsASingleValue)
 {
     const std::string file = "inside file '" + path("in.json").toStdString() + "'\n";
@@ -175,6 +190,41 @@ TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
         EXPECT_EQ(direct.csv(), built.csv());
         EXPECT_EQ(direct.log, built.log);
         EXPECT_EQ(direct.exitCode, built.exitCode);
+    }
+}
+
+TEST_F(ReadJSON, StopsWhereACommaIsMissing)
+{
+    const std::string file = path("in.json").toStdString();
+    const std::string nextDocument =
+        "Another document follows the first one: where each line holds one, tick 'One JSON structure per row'.\n";
+    const struct {
+        std::string document;
+        QString path;
+        QString attributes;
+        int line;
+        Rows rows;
+        std::string more = {};
+    } cases[] = {
+        {"{\"r\": [{\"a\": 1},\n {\"a\": \"x\" \"b\": 2}, {\"a\": 3}]}", "r", "", 2, {{"1"}}},
+        {"{\"r\": [{\"a\": 1},\n {\"a\": 2} {\"a\": 3}]}", "r", "", 2, {{"1"}}},
+        {"{\"r\": [{\"a\": [\"x\"\n \"y\"]}]}", "r", "", 2, {}},
+        {"{\"a\": 1}\n{\"a\": 2} {\"a\": 3}\n{\"a\": 4}", "", "oneJSONPerRow='1'", 2, {{"1"}}},
+        {"{\"r\": {\"a\": 1}}\n{\"r\": {\"a\": 2}}\n", "", "", 2, {{"1"}}, nextDocument},
+    };
+    // The fields that name a child are read straight from the tokens, the others from a tree: both must stop.
+    for (const QStringList& fields : {QStringList{"a"}, QStringList{"a", "tree=a/x"}}) {
+        for (const auto& [document, top, attributes, line, rows, more] : cases) {
+            SCOPED_TRACE(document);
+            const RunResult result = read(document, {level(top, fields)}, attributes);
+            EXPECT_THAT(result, FailedWith("ERROR: JSON structure error 'Error: comma (,) character expected' in "
+                                           "file '" +
+                                           file + "' at line " + std::to_string(line) + "\n" + more));
+            Rows firstCells;
+            for (const QStringList& row : result.rows)
+                firstCells.push_back({row.front()});
+            EXPECT_EQ(firstCells, rows);
+        }
     }
 }
 

@@ -57,11 +57,17 @@ TEST_F(ReadXML, SelectsValuesByPath)
 {
     const std::string xml = "<r><i a='x'><b>1</b><b>2</b><e/><f></f><B>3</B><c><![CDATA[raw]]></c>"
                             "<d><a>in</a></d></i></r>";
-    const QStringList fields = {"b", "b[1]", "b[-1]", "a", "e", "f", "e?", "g?", "c", "d/a", "x/y=d\\/a"};
+    const QStringList fields = {"b",  "b[1]", "b[-1]", "a",         "e",    "f",     "e?",
+                                "g?", "c",    "d/a",   "x/y=d\\/a", "[-3]", "[-1]/a"};
     EXPECT_EQ(read(xml, {level("r", fields)}).csv(),
-              "b,b[1],b[-1],a,e,f,e?,g?,c,d/a,x/y\n1,2,3,x,,\"\",1,0,\"\",in,\n");
+              "b,b[1],b[-1],a,e,f,e?,g?,c,d/a,x/y,[-3],[-1]/a\n1,2,3,x,,\"\",1,0,\"\",in,,3,in\n");
     EXPECT_EQ(read(xml, {level("r", {"c"})}, "readClearTags='1'").csv(), "c\nraw\n");
-    EXPECT_EQ(read(xml, {level("r", {"b[2]"})}, "zeroBased='0'").csv(), "b[2]\n2\n");
+    // Counting from 1 changes nothing of what counts from the end.
+    EXPECT_EQ(read(xml, {level("r", {"b[2]", "[1]", "[-3]", "[-1]/a"})}, "zeroBased='0'").csv(),
+              "b[2],[1],[-3],[-1]/a\n2,1,3,in\n");
+    EXPECT_THAT(read(xml, {level("r/i[-1]", {"b"})}),
+                WarnedWith("Warning: can't find path 'r/i[-1]' inside file '" + path("in.xml").toStdString() +
+                           "'\nAn index from the end, as in [-1], serves in fields and in the levels below the first"));
     EXPECT_THAT(read(xml, {level("r", {"b[0]"})}, "zeroBased='0'"),
                 FailedWith("ReadXML error: [0] indexes are forbidden when using 1-based-indexes"));
     // Two fields of one path are one column; two paths to one text both get it.
@@ -157,6 +163,49 @@ TEST_F(ReadXML, ReadsHtmlPages)
     const RunResult result = run({element});
     EXPECT_THAT(result, Succeeded());
     EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
+}
+
+TEST_F(ReadXML, ReadsAPageInTheCharsetItDeclares)
+{
+    python(R"(
+text = '\u3053\u3093\u306b\u3061\u306f\uff01'
+def page(name, head, encoding, title=text, mark=b''):
+    html = '<html><head>' + head + '<title>' + title + '</title></head><body><p>x</p></body></html>'
+    open(name, 'wb').write(mark + html.encode(encoding))
+page('sjis.html', '<meta charset="shift_jis">', 'cp932')
+page('x-sjis.html', "<meta name=x charset='X-SJIS'>", 'cp932')
+page('jis.html', '<meta http-equiv="Content-Type" content="text/html; charset=iso-2022-jp">', 'iso2022_jp')
+page('unquoted.html', '<META HTTP-EQUIV=content-type CONTENT="text/html;charset= windows-31j">', 'cp932')
+page('euc.html', '<link title="<meta charset=koi8-r>"><!-- <meta charset=koi8-r> --><meta charset=euc-jp>', 'euc_jp')
+page('latin1.html', '<meta charset=iso-8859-1>', 'cp1252', '\u20ac\u00e9')
+page('bom.html', '<meta charset=koi8-r>', 'utf-8', mark=b'\xef\xbb\xbf')
+page('alone.html', '<meta content="text/html; charset=koi8-r">', 'utf-8', '\u00e9')
+page('late.html', '<!--' + ' ' * 1024 + '--><meta charset=koi8-r>', 'utf-8', '\u00e9')
+page('unknown.html', '<meta charset="no-such-charset">', 'utf-8', '\u00e9')
+)");
+    const QString japanese = QString::fromUtf8("\u3053\u3093\u306b\u3061\u306f\uff01");
+    const std::pair<QString, QString> cases[] = {
+        {"sjis.html", japanese},
+        {"x-sjis.html", japanese},
+        {"jis.html", japanese},
+        {"unquoted.html", japanese},
+        {"euc.html", japanese},
+        {"latin1.html", QString::fromUtf8("\u20ac\u00e9")},
+        {"bom.html", japanese},
+        {"alone.html", QString::fromUtf8("\u00e9")},
+        {"late.html", QString::fromUtf8("\u00e9")},
+    };
+    const QStringList levels = {level("html", {"title"}, "subtagName='head'")};
+    for (const auto& [name, title] : cases) {
+        const RunResult result = run({readXML("readHTML='1' fileName='" + name + "'", levels)});
+        EXPECT_THAT(result, Succeeded()) << name.toStdString();
+        EXPECT_EQ(result.rows, (Rows{{title}})) << name.toStdString();
+    }
+    // A charset that no browser knows leaves the look of the bytes to decide.
+    const RunResult unknown = run({readXML("readHTML='1' fileName='unknown.html'", levels)});
+    EXPECT_THAT(unknown, WarnedWith("unknown charset 'no-such-charset' declared in file '" +
+                                    path("unknown.html").toStdString() + "': it is read as UTF-8"));
+    EXPECT_EQ(unknown.rows, (Rows{{QString::fromUtf8("\u00e9")}}));
 }
 
 TEST_F(ReadXML, ReadsInstructionsOfAnyText)
