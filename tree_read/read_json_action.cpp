@@ -236,11 +236,8 @@ Status ActionReadJSON::reportStructureError(const TokenizerError& error)
     const qint64 line = fromInputPin == SourceMode::ColumnText ? structureCount_ : error.line;
     // Where XML tolerates an element left open, JSON does not.
     const ParseCode code = error.code == ParseCode::UnmatchedEndTag ? ParseCode::UnclosedElement : error.code;
-    QString text = QString("JSON structure error '%1' in file '%3' at line %2\n")
-                       .arg(tokenizerErrorText(code), QString::number(line), sourceName());
-    if (code == ParseCode::CommaExpected && !oneJSONPerRow && tokenizer_.isAtTopLevel())
-        text +=
-            "Another document follows the first one: where each line holds one, tick 'One JSON structure per row'.\n";
+    const QString text = QString("JSON structure error '%1' in file '%3' at line %2\n")
+                             .arg(tokenizerErrorText(code), QString::number(line), sourceName());
     if (!ignoreErrors)
         return fail("ERROR: " + text);
     const WarningCap::Turn turn = structureWarnings_.next();

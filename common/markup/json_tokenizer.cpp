@@ -133,7 +133,9 @@ TokenCode JSONTokenizer::scanToken()
             return TokenCodeEndOfData;
         break;
     }
-    if (valueEnded_)
+    // Documents may follow each other without a comma, as in a file of JSON lines read as one stream; where each line
+    // is a document of its own, a second one on the line would be lost.
+    if (valueEnded_ && (!openNames_.empty() || documentEnd_ != u'\0'))
         return fail(ParseCode::CommaExpected);
     switch (leader_) {
     case u'{':

@@ -18,9 +18,6 @@ public:
 
     void reset() override;
 
-    /// Whether no object or array is open: after CommaExpected, a value followed a whole document.
-    bool isAtTopLevel() const { return openNames_.empty(); }
-
     struct ScalarMember {
         std::u16string_view name;
         std::u16string_view value;

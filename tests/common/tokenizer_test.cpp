@@ -264,11 +264,12 @@ TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
         {R"([{"a":1} {"b":2}])", "<a><a>'1'</a>!32"},
         {R"({"a":{} "b":1})", "<a><></>!32"},
         {R"({"a":[] , "b":{"c":"x"}"d"})", "<a><a></a></a><b><c>'x'</c>!32"},
-        {R"({"a":1} {"b":2})", "<a>'1'</a>!32"},
-        {R"("x" 1)", "'x'!32"},
         {R"({"a":"x"y})", "<a>'x'!32"},
+        // Whole documents may follow each other, as in a stream of them.
+        {R"({"a":1} {"b":2})", "<a>'1'</a><b>'2'</b>"},
+        {R"("x" 1)", "'x''1'"},
     });
-    // One document per line may follow another.
+    // Where each line is one document, a second one on the line is not.
     MemoryInput input("[1]\n[2] [3]\n");
     JSONTokenizer tokenizer(&input);
     tokenizer.setOneDocumentPerLine(true);

@@ -196,36 +196,37 @@ TEST_F(ReadJSON, ReadsFieldsOfChildrenAsTheTreeGivesThem)
 TEST_F(ReadJSON, StopsWhereACommaIsMissing)
 {
     const std::string file = path("in.json").toStdString();
-    const std::string nextDocument =
-        "Another document follows the first one: where each line holds one, tick 'One JSON structure per row'.\n";
     const struct {
         std::string document;
         QString path;
         QString attributes;
         int line;
         Rows rows;
-        std::string more = {};
     } cases[] = {
         {"{\"r\": [{\"a\": 1},\n {\"a\": \"x\" \"b\": 2}, {\"a\": 3}]}", "r", "", 2, {{"1"}}},
         {"{\"r\": [{\"a\": 1},\n {\"a\": 2} {\"a\": 3}]}", "r", "", 2, {{"1"}}},
         {"{\"r\": [{\"a\": [\"x\"\n \"y\"]}]}", "r", "", 2, {}},
         {"{\"a\": 1}\n{\"a\": 2} {\"a\": 3}\n{\"a\": 4}", "", "oneJSONPerRow='1'", 2, {{"1"}}},
-        {"{\"r\": {\"a\": 1}}\n{\"r\": {\"a\": 2}}\n", "", "", 2, {{"1"}}, nextDocument},
     };
     // The fields that name a child are read straight from the tokens, the others from a tree: both must stop.
     for (const QStringList& fields : {QStringList{"a"}, QStringList{"a", "tree=a/x"}}) {
-        for (const auto& [document, top, attributes, line, rows, more] : cases) {
+        for (const auto& [document, top, attributes, line, rows] : cases) {
             SCOPED_TRACE(document);
             const RunResult result = read(document, {level(top, fields)}, attributes);
             EXPECT_THAT(result, FailedWith("ERROR: JSON structure error 'Error: comma (,) character expected' in "
                                            "file '" +
-                                           file + "' at line " + std::to_string(line) + "\n" + more));
+                                           file + "' at line " + std::to_string(line) + "\n"));
             Rows firstCells;
             for (const QStringList& row : result.rows)
                 firstCells.push_back({row.front()});
             EXPECT_EQ(firstCells, rows);
         }
     }
+
+    // Documents that follow each other, as the lines of a log do, need no comma when the file is read as one stream.
+    const RunResult stream = read("{\"r\": {\"a\": 1}}\n{\"r\": {\"a\": 2}} [{\"a\": 3}]\n", {level("", {"a"})}, "");
+    EXPECT_THAT(stream, Succeeded());
+    EXPECT_EQ(stream.csv(), "a\n1\n2\n3\n");
 }
 
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
