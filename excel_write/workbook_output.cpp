@@ -47,6 +47,8 @@ QString describe(PackageProblem problem)
         return QStringLiteral("it cannot be read.");
     case PackageProblem::Empty:
         return QStringLiteral("it is empty.");
+    case PackageProblem::Gzip:
+        return QStringLiteral("it is compressed with gzip, and so no .xlsx workbook: unpack it first.");
     case PackageProblem::Damaged:
         return QStringLiteral("it is a zip package, but a damaged one: cut short, say.");
     case PackageProblem::CompoundFile:

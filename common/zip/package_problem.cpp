@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
+constexpr std::string_view gzipSignature = "\x1F\x8B";
 constexpr std::string_view zipSignature = "PK";
 constexpr std::string_view compoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 /// The stream in which Office keeps an encrypted package. Names in a compound file are UTF-16.
@@ -21,7 +23,7 @@ bool holdsEncryptedPackage(MyReadFile& file)
                                 encryptedPackageStream.size() * sizeof(char16_t));
     // Each block begins with the end of the one before, so that no name is missed where two blocks meet.
     std::string block;
-    std::array<char, searchBlockBytes> bytes{};
+    std::vector<char> bytes(searchBlockBytes); // too large for the stack of a reader's thread
     for (std::int64_t searched = 0; searched < maxBytesSearched;) {
         const std::int64_t count = file.read(bytes.data(), bytes.size());
         if (count <= 0)
@@ -51,6 +53,8 @@ PackageProblem findPackageProblem(const GlobalParameters* globals, const QString
     const std::string_view start(head.data(), static_cast<std::size_t>(count));
     if (start.empty())
         return PackageProblem::Empty;
+    if (start.starts_with(gzipSignature))
+        return PackageProblem::Gzip;
     if (start.starts_with(zipSignature))
         return PackageProblem::Damaged;
     if (start == compoundFileSignature)

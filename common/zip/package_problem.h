@@ -4,11 +4,13 @@
 
 #include <QString>
 
-/// Why a file that ZipReader could not open is no package, as far as its bytes tell.
+/// Why a file that ZipReader could not open is no package, as far as its bytes tell. The readers of legacy workbooks
+/// ask it too, since a compound file is what they read.
 enum class PackageProblem {
     Missing,
     CannotRead,
     Empty,
+    Gzip,             ///< a file compressed as a whole
     Damaged,          ///< a zip package, cut short say
     CompoundFile,     ///< as .xls workbooks and .doc documents are
     EncryptedPackage, ///< a package that Office has encrypted, which it keeps in a compound file
