@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,23 @@ bool holdsEncryptedPackage(MyReadFile& file)
     return false;
 }
 
+/// The first bytes of a file, as many as a compound file's signature has; nothing when it cannot be read.
+std::optional<std::string> headOf(MyReadFile& file)
+{
+    std::array<char, compoundFileSignature.size()> head{};
+    const std::int64_t count = file.read(head.data(), head.size());
+    if (count < 0)
+        return std::nullopt;
+    return std::string(head.data(), static_cast<std::size_t>(count));
+}
+
 } // namespace
+
+bool isCompoundFile(const GlobalParameters* globals, const QString& fileName)
+{
+    const std::unique_ptr<MyReadFile> file = MyReadFile::newMyReadFile(globals, fileName, true, true);
+    return file && headOf(*file) == compoundFileSignature;
+}
 
 PackageProblem findPackageProblem(const GlobalParameters* globals, const QString& fileName)
 {
@@ -44,16 +61,14 @@ PackageProblem findPackageProblem(const GlobalParameters* globals, const QString
     const std::unique_ptr<MyReadFile> file = MyReadFile::newMyReadFile(globals, fileName, true, true);
     if (!file)
         return PackageProblem::CannotRead;
-    std::array<char, compoundFileSignature.size()> head{};
-    const std::int64_t count = file->read(head.data(), head.size());
-    if (count < 0)
+    const std::optional<std::string> start = headOf(*file);
+    if (!start)
         return PackageProblem::CannotRead;
-    const std::string_view start(head.data(), static_cast<std::size_t>(count));
-    if (start.empty())
+    if (start->empty())
         return PackageProblem::Empty;
-    if (start.starts_with(zipSignature))
+    if (start->starts_with(zipSignature))
         return PackageProblem::Damaged;
-    if (start == compoundFileSignature)
+    if (*start == compoundFileSignature)
         return holdsEncryptedPackage(*file) ? PackageProblem::EncryptedPackage : PackageProblem::CompoundFile;
     return PackageProblem::NotAPackage;
 }
