@@ -1,10 +1,15 @@
 #include "common/zip/package_problem.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,14 @@ std::optional<std::string> headOf(MyReadFile& file)
     return std::string(head.data(), static_cast<std::size_t>(count));
 }
 
+/// Whether the system cannot tell if a file of that name is there, as in a folder that may not be entered: it may
+/// well be, and must not be taken for a missing one.
+bool cannotLookUp(const QString& fileName)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(fileName).constData(), &status) != 0 && errno != ENOENT && errno != ENOTDIR;
+}
+
 } // namespace
 
 bool isCompoundFile(const GlobalParameters* globals, const QString& fileName)
@@ -57,7 +70,7 @@ bool isCompoundFile(const GlobalParameters* globals, const QString& fileName)
 PackageProblem findPackageProblem(const GlobalParameters* globals, const QString& fileName)
 {
     if (!OrskFileInfo(globals, fileName).exists())
-        return PackageProblem::Missing;
+        return cannotLookUp(fileName) ? PackageProblem::CannotRead : PackageProblem::Missing;
     const std::unique_ptr<MyReadFile> file = MyReadFile::newMyReadFile(globals, fileName, true, true);
     if (!file)
         return PackageProblem::CannotRead;

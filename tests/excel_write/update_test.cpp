@@ -317,6 +317,12 @@ TEST_F(WorkbookUpdate, ACopyOfASourceThatCannotBeReadIsRefused)
         }
     }
 
+    // A name that the system cannot look up, as in a folder that may not be entered, may well be a workbook.
+    QFile::remove(path("source.xlsx"));
+    ASSERT_TRUE(QFile::link("source.xlsx", path("source.xlsx")));
+    EXPECT_THAT(write(oneRow, "K", "mode='3' fileNameSource='source.xlsx'"), FailedWith(error + "it cannot be read."));
+    EXPECT_TRUE(readFile("book.xlsx") == book);
+
     QFile::remove(path("source.xlsx"));
     EXPECT_THAT(write(oneRow, "K", "mode='4' sheetName='New' fileNameSource='source.xlsx'"),
                 WarnedWith("Warning Cannot read Excel file '" + path("source.xlsx").toStdString() + "'"));
