@@ -74,8 +74,9 @@ Status WorkbookOutput::openSource(const QString& source, bool mayBeMissing)
     inPlace_ = source == destination_ || isSameFile(source, destination_);
     sourceStamp_ = stampOf(source);
     sourcePackage_ = ZipReader::open(action_.globals(), source);
-    if (sourcePackage_)
+    if (sourcePackage_ && !isCompoundFile(action_.globals(), source))
         return Status::Ok;
+    sourcePackage_.reset();
     // A file that is there but cannot be read may be a locked or encrypted workbook: neither it nor a copy of it is
     // to be replaced by a new workbook that lacks its sheets.
     const PackageProblem problem = findPackageProblem(action_.globals(), source);

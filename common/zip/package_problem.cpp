@@ -1,10 +1,16 @@
 #include "common/zip/package_problem.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,27 +43,49 @@ bool holdsEncryptedPackage(MyReadFile& file)
     return false;
 }
 
+/// The first bytes of a file, as many as a compound file's signature has; nothing when it cannot be read.
+std::optional<std::string> headOf(MyReadFile& file)
+{
+    std::array<char, compoundFileSignature.size()> head{};
+    const std::int64_t count = file.read(head.data(), head.size());
+    if (count < 0)
+        return std::nullopt;
+    return std::string(head.data(), static_cast<std::size_t>(count));
+}
+
+/// Whether the system cannot tell if a file of that name is there, as in a folder that may not be entered: it may
+/// well be, and must not be taken for a missing one.
+bool cannotLookUp(const QString& fileName)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(fileName).constData(), &status) != 0 && errno != ENOENT && errno != ENOTDIR;
+}
+
 } // namespace
+
+bool isCompoundFile(const GlobalParameters* globals, const QString& fileName)
+{
+    const std::unique_ptr<MyReadFile> file = MyReadFile::newMyReadFile(globals, fileName, true, true);
+    return file && headOf(*file) == compoundFileSignature;
+}
 
 PackageProblem findPackageProblem(const GlobalParameters* globals, const QString& fileName)
 {
     if (!OrskFileInfo(globals, fileName).exists())
-        return PackageProblem::Missing;
+        return cannotLookUp(fileName) ? PackageProblem::CannotRead : PackageProblem::Missing;
     const std::unique_ptr<MyReadFile> file = MyReadFile::newMyReadFile(globals, fileName, true, true);
     if (!file)
         return PackageProblem::CannotRead;
-    std::array<char, compoundFileSignature.size()> head{};
-    const std::int64_t count = file->read(head.data(), head.size());
-    if (count < 0)
+    const std::optional<std::string> start = headOf(*file);
+    if (!start)
         return PackageProblem::CannotRead;
-    const std::string_view start(head.data(), static_cast<std::size_t>(count));
-    if (start.empty())
+    if (start->empty())
         return PackageProblem::Empty;
-    if (start.starts_with(gzipSignature))
+    if (start->starts_with(gzipSignature))
         return PackageProblem::Gzip;
-    if (start.starts_with(zipSignature))
+    if (start->starts_with(zipSignature))
         return PackageProblem::Damaged;
-    if (start == compoundFileSignature)
+    if (*start == compoundFileSignature)
         return holdsEncryptedPackage(*file) ? PackageProblem::EncryptedPackage : PackageProblem::CompoundFile;
     return PackageProblem::NotAPackage;
 }

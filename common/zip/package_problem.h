@@ -18,3 +18,7 @@ enum class PackageProblem {
 };
 
 PackageProblem findPackageProblem(const GlobalParameters* globals, const QString& fileName);
+
+/// Whether a file begins as a compound file does, though ZipReader may open it: an .xls workbook of Excel 2007 and
+/// later keeps its theme as a small zip package, which a search from the end of the file finds.
+bool isCompoundFile(const GlobalParameters* globals, const QString& fileName);

@@ -219,7 +219,8 @@ Utf16View SheetText::withinLimit(Utf16View text) const
         return cropped;
     if (xlsxEscapedLength(text) > maxEscapedUnits)
         throw Error{ErrorCode::CellTooLarge};
-    notify_(Notice::OversizedCell, {});
+    if (cropped.size() < text.size())
+        notify_(Notice::OversizedCell, {});
     return text;
 }
 

@@ -124,17 +124,19 @@ URL()
 
 TEST_F(NewWorkbook, WarnsOfLongCellsOrCropsThem)
 {
-    const std::string csv = "a,b\n" + std::string(40000, '<') + ',' + std::string(32766, 'x') + "😀\n";
+    const std::string csv =
+        "a,b,c\n" + std::string(40000, '<') + ',' + std::string(32766, 'x') + "😀," + std::string(32767, 'y') + '\n';
     const QString lengths = "[len(c.value) for c in sheet[2]]";
 
     const auto warnings = [](const RunResult& result) {
         return QString::fromStdString(result.log).count("W One Cell is larger than 32768 chars");
     };
-    // One warning for each long cell, however long, and no more than 50 in a run. The emoji takes two units.
-    const RunResult result = write(csv, "UU");
+    // One warning for each long cell, however long, none for a cell just within the limit, and no more than 50 in a
+    // run. The emoji takes two units.
+    const RunResult result = write(csv, "UUU");
     EXPECT_EQ(warnings(result), 2) << result;
     EXPECT_FALSE(result.warningFlag);
-    EXPECT_EQ(inspect(lengths), "[40000, 32767]");
+    EXPECT_EQ(inspect(lengths), "[40000, 32767, 32767]");
     std::string longCells = "a\n";
     for (int row = 0; row < 60; ++row)
         longCells += std::string(32768, 'x') + '\n';
@@ -142,8 +144,8 @@ TEST_F(NewWorkbook, WarnsOfLongCellsOrCropsThem)
     EXPECT_EQ(warnings(many), 51);
     EXPECT_THAT(many.log, testing::EndsWith("Some more warnings won't be reported.\n"));
 
-    EXPECT_THAT(write(csv, "UU", "crop='1'"), Succeeded());
-    EXPECT_EQ(inspect(lengths), "[8191, 32766]");
+    EXPECT_THAT(write(csv, "UUU", "crop='1'"), Succeeded());
+    EXPECT_EQ(inspect(lengths), "[8191, 32766, 32767]");
 
     EXPECT_THAT(write("a\n" + std::string(600000, '<') + '\n', "U"), FailedWith("output buffer too small"));
 }

@@ -295,8 +295,12 @@ TEST_F(WorkbookUpdate, ACopyOfASourceThatCannotBeReadIsRefused)
     const QString stream = "EncryptedPackage";
     const std::string encrypted =
         compoundFile + std::string(reinterpret_cast<const char*>(stream.utf16()), stream.size() * sizeof(char16_t));
+    // An .xls workbook of Excel 2007 and later keeps its theme as a small zip package, which a search from the end
+    // of the file finds.
+    const std::string xlsWithTheme = compoundFile + book + std::string(64, '\0');
     const std::pair<std::string, std::string> cases[] = {
         {book.substr(0, book.size() / 2), "it is a zip package, but a damaged one: cut short, say."},
+        {xlsWithTheme, "it is a compound file, as .xls workbooks are, and no .xlsx workbook."},
         {encrypted, "it is encrypted with a password."},
         {compoundFile, "it is a compound file, as .xls workbooks are, and no .xlsx workbook."},
         {"id,name\n", "it is no zip package, and so no .xlsx workbook."},
@@ -312,6 +316,12 @@ TEST_F(WorkbookUpdate, ACopyOfASourceThatCannotBeReadIsRefused)
             EXPECT_THAT(files(), ElementsAre("book.xlsx", "source.xlsx"));
         }
     }
+
+    // A name that the system cannot look up, as in a folder that may not be entered, may well be a workbook.
+    QFile::remove(path("source.xlsx"));
+    ASSERT_TRUE(QFile::link("source.xlsx", path("source.xlsx")));
+    EXPECT_THAT(write(oneRow, "K", "mode='3' fileNameSource='source.xlsx'"), FailedWith(error + "it cannot be read."));
+    EXPECT_TRUE(readFile("book.xlsx") == book);
 
     QFile::remove(path("source.xlsx"));
     EXPECT_THAT(write(oneRow, "K", "mode='4' sheetName='New' fileNameSource='source.xlsx'"),
