@@ -205,9 +205,11 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
             q = p + tagPrefix.size();
         const std::string_view text = part.substr(p, q + tagEnd.size() - p);
         const std::size_t next = q + 1;
+        // The user typed the tag as the chart shows it: "R&amp;D" is R&D.
+        const auto shown = [&text] { return utf8(unescapeXmlText(text)); };
 
         if (!type || !closed || q > cursors[static_cast<std::size_t>(*type)].end) {
-            dropped("chart type", utf8(text));
+            dropped("chart type", shown());
         } else {
             const ChartType& chart = chartTypeTable[static_cast<std::size_t>(*type)];
             const std::size_t seriesLimit = part.find(seriesEnd, q + 1);
@@ -221,7 +223,7 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
             }
             const std::size_t seriesStart = part.rfind(seriesStartTag, p);
             if (found[static_cast<std::size_t>(Axis::Y)] != Located::Found) {
-                dropped("y-Axis", utf8(text));
+                dropped("y-Axis", shown());
             } else {
                 const ChartCursor& around = cursors[static_cast<std::size_t>(*type)];
                 if (seriesStart != none && seriesStart > around.start)

@@ -65,9 +65,9 @@ TEST(ChartValues, CountAsNumbersWhenWholeAndADigitFollowsSignAndLeadingZero)
 TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
 {
     const std::string part =
-        "<c:plotArea><c:title>[[OrskData Lost]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
+        "<c:plotArea><c:title>[[OrskData R&amp;D]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
         "<c:lineChart><c:ser><c:tx><c:v>[[ORSKDATA  Sales ]]</c:v></c:tx><c:cat><c:strRef>r</c:strRef></c:cat>"
-        "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData NoY]]<c:cat/></c:ser></c:lineChart>"
+        "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData a&lt;b]]<c:cat/></c:ser></c:lineChart>"
         "<c:bubbleChart><c:ser>[[orskdata "
         "Größe]]<c:xVal><c:numRef>x</c:numRef></c:xVal><c:yVal>y</c:yVal><c:bubbleSize>s"
         "</c:bubbleSize></c:ser></c:bubbleChart></c:plotArea>";
@@ -76,7 +76,8 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
     scanChartPart("xl/charts/chart1.xml", part, tags, [&](const char* problem, const QString& text) {
         dropped.push_back(problem + (" " + text.toStdString()));
     });
-    EXPECT_EQ(dropped, (std::vector<std::string>{"chart type [[OrskData Lost]]", "y-Axis [[OrskData NoY]]"}));
+    // The warnings show a tag as the chart shows it, not as its XML stores it.
+    EXPECT_EQ(dropped, (std::vector<std::string>{"chart type [[OrskData R&D]]", "y-Axis [[OrskData a<b]]"}));
     ASSERT_EQ(tags.size(), 2);
     EXPECT_EQ(tags[0].name, "Sales");
     EXPECT_EQ(tags[0].type, 2);
