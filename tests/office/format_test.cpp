@@ -90,6 +90,32 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
     EXPECT_EQ(tags[1].pinIdx, (std::array<int, axisCount>{0, 0, 0, -1, -1}));
 }
 
+// Libraries such as openpyxl write charts in the default namespace; Office programs give them the prefix c.
+TEST(ChartTags, AreFoundInChartsWrittenWithoutPrefix)
+{
+    const std::string ns = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+    const std::string part = "<?xml version=\"1.0\"?>\n<!-- <by code> --><chartSpace xmlns='" + ns +
+                             "' xmlns:a=\"m\"><chart><barChart><ser><tx><v>[[OrskData S]]</v></tx><spPr><a:ln w=\"1\"/>"
+                             "</spPr><val><numRef><f>a&gt;b</f></numRef></val></ser></barChart></chart></chartSpace>";
+    const std::optional<std::string> prefixed = withChartPrefix(part);
+    ASSERT_TRUE(prefixed);
+    EXPECT_EQ(*prefixed, "<?xml version=\"1.0\"?>\n<!-- <by code> --><c:chartSpace xmlns:c='" + ns +
+                             "' xmlns:a=\"m\"><c:chart><c:barChart><c:ser><c:tx><c:v>[[OrskData S]]</c:v></c:tx>"
+                             "<c:spPr><a:ln w=\"1\"/></c:spPr><c:val><c:numRef><c:f>a&gt;b</c:f></c:numRef></c:val>"
+                             "</c:ser></c:barChart></c:chart></c:chartSpace>");
+    std::vector<ChartTag> tags;
+    scanChartPart("c.xml", *prefixed, tags, [](const char*, const QString&) { FAIL(); });
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].pinIdx, (std::array<int, axisCount>{0, 0, -1, -1, -1}));
+
+    // Where the elements without a prefix might not all be chart elements, or c is taken, the part stays as it is.
+    for (const std::string& other :
+         {"<c:chartSpace xmlns:c=\"" + ns + "\"><c:chart/></c:chartSpace>", std::string("<chartSpace xmlns=\"x\"/>"),
+          "<chartSpace xmlns=\"" + ns + "\"><chart><x xmlns=\"y\"/></chart></chartSpace>",
+          "<chartSpace xmlns=\"" + ns + "\" xmlns:c=\"y\"><chart/></chartSpace>"})
+        EXPECT_FALSE(withChartPrefix(other)) << other;
+}
+
 TEST(ChartTags, GiveASeriesTheCategoriesAndSizesItLacksInTheirPlace)
 {
     const std::string part =
