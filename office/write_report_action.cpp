@@ -188,7 +188,8 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
                 return true;
             }
         }
-        scanChartPart(entry.name, *part, found, dropped);
+        const std::optional<std::string> prefixed = withChartPrefix(*part);
+        scanChartPart(entry.name, prefixed ? *prefixed : *part, found, dropped);
     }
     if (found.empty())
         warn(QString("\nwarning: couldn't find any tag to replace ([[OrskData <reference>]]) in file %1").arg(path));
@@ -392,9 +393,12 @@ Status ActionWriteReport::writeReport()
     for (const ZipEntry& entry : copy.entries()) {
         if (!tagged.erase(entry.name))
             continue;
-        const std::optional<std::string> part = copy.rewrite(entry);
+        std::optional<std::string> part = copy.rewrite(entry);
         if (!part)
             return failure();
+        // The tags were found in the part as the scan read it.
+        if (std::optional<std::string> prefixed = withChartPrefix(*part))
+            part = std::move(prefixed);
         std::vector<const ChartTag*> inPart;
         for (const ChartTag& tag : tags) {
             if (tag.part != entry.name)

@@ -193,6 +193,66 @@ bool holdsTags(std::string_view part)
     return findCaseInsensitive(part, tagPrefix, 0) != none;
 }
 
+std::optional<std::string> withChartPrefix(std::string_view part)
+{
+    constexpr std::string_view chartNamespace = "\"http://schemas.openxmlformats.org/drawingml/2006/chart\"";
+    constexpr std::string_view defaultDeclaration = "xmlns=";
+    // Only a part whose one default namespace is the chart's, declared on its root, and that leaves the prefix c free,
+    // is renamed: its elements without a prefix are then exactly its chart elements.
+    const std::size_t declared = part.find(defaultDeclaration);
+    if (declared == none || declared == 0 || std::string_view(" \t\r\n").find(part[declared - 1]) == none ||
+        part.find(defaultDeclaration, declared + 1) != none || part.find("xmlns:c=") != none)
+        return std::nullopt;
+    std::string quoted(part.substr(declared + defaultDeclaration.size(), chartNamespace.size()));
+    std::replace(quoted.begin(), quoted.end(), '\'', '"');
+    if (quoted != chartNamespace)
+        return std::nullopt;
+
+    std::string renamed;
+    renamed.reserve(part.size() + part.size() / 8);
+    bool inRoot = false;
+    std::size_t copied = 0;
+    for (std::size_t i = part.find('<'); i != none; i = part.find('<', i + 1)) {
+        // Declarations, instructions and comments keep their text; nothing else of the part may hold a '<'.
+        std::string_view close;
+        if (part.substr(i).starts_with("<?"))
+            close = "?>";
+        else if (part.substr(i).starts_with("<!--"))
+            close = "-->";
+        else if (part.substr(i).starts_with("<![CDATA["))
+            close = "]]>";
+        else if (part.substr(i).starts_with("<!"))
+            return std::nullopt;
+        if (!close.empty()) {
+            i = part.find(close, i);
+            if (i == none)
+                return std::nullopt;
+            continue;
+        }
+        if (i + 1 == part.size())
+            return std::nullopt;
+        const std::size_t name = part[i + 1] == '/' ? i + 2 : i + 1;
+        const std::size_t nameEnd = part.find_first_of(" \t\r\n/>", name);
+        if (nameEnd == none || nameEnd == name)
+            return std::nullopt;
+        const bool root = !inRoot;
+        inRoot = true;
+        if (root && (declared < nameEnd || part.find('>', nameEnd) < declared))
+            return std::nullopt;
+        if (part.substr(name, nameEnd - name).find(':') == none) {
+            renamed.append(part.substr(copied, name - copied)).append("c:");
+            copied = name;
+        }
+        if (root) {
+            renamed.append(part.substr(copied, declared + defaultDeclaration.size() - 1 - copied)).append(":c");
+            copied = declared + defaultDeclaration.size() - 1;
+        }
+    }
+    if (!inRoot)
+        return std::nullopt;
+    return renamed.append(part.substr(copied));
+}
+
 void scanChartPart(const std::string& partName, std::string_view part, std::vector<ChartTag>& tags,
                    const std::function<void(const char* problem, const QString& tagText)>& dropped)
 {
@@ -205,9 +265,11 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
             q = p + tagPrefix.size();
         const std::string_view text = part.substr(p, q + tagEnd.size() - p);
         const std::size_t next = q + 1;
+        // The user typed the tag as the chart shows it: "R&amp;D" is R&D.
+        const auto shown = [&text] { return utf8(unescapeXmlText(text)); };
 
         if (!type || !closed || q > cursors[static_cast<std::size_t>(*type)].end) {
-            dropped("chart type", utf8(text));
+            dropped("chart type", shown());
         } else {
             const ChartType& chart = chartTypeTable[static_cast<std::size_t>(*type)];
             const std::size_t seriesLimit = part.find(seriesEnd, q + 1);
@@ -221,7 +283,7 @@ void scanChartPart(const std::string& partName, std::string_view part, std::vect
             }
             const std::size_t seriesStart = part.rfind(seriesStartTag, p);
             if (found[static_cast<std::size_t>(Axis::Y)] != Located::Found) {
-                dropped("y-Axis", utf8(text));
+                dropped("y-Axis", shown());
             } else {
                 const ChartCursor& around = cursors[static_cast<std::size_t>(*type)];
                 if (seriesStart != none && seriesStart > around.start)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,11 @@ bool isNotNumber(std::string_view text);
 
 /// Whether a chart part holds the beginning of a tag, usable or not.
 bool holdsTags(std::string_view part);
+
+/// The chart part with the prefix "c:" on its chart elements, when it has the chart namespace as its default one and
+/// none of them carries a prefix, as some libraries write charts; nothing when the part needs no change or its
+/// namespaces do not allow one. The scan and the rewrite read the chart elements by that prefix.
+std::optional<std::string> withChartPrefix(std::string_view part);
 
 /// Finds the tags of one chart part and appends them; a tag that cannot be used is reported with its text and
 /// "chart type" or "y-Axis".

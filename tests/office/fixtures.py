@@ -172,8 +172,9 @@ def prefixed_chart(xml):
     return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n' + xml
 
 
-def chart_book(path, kind, tags=('Sales',)):
-    """A workbook with one chart of the kind 'bar', 'line', 'pie' or 'scatter', one series per tag."""
+def chart_book(path, kind, tags=('Sales',), prefixed=True, with_categories=True):
+    """A workbook with one chart of the kind 'bar', 'line', 'pie' or 'scatter', one series per tag; unprefixed, the chart
+    stays in the default namespace as openpyxl writes it."""
     import openpyxl
     from openpyxl.chart import BarChart, LineChart, PieChart, ScatterChart, Reference, Series
     book = openpyxl.Workbook()
@@ -192,11 +193,12 @@ def chart_book(path, kind, tags=('Sales',)):
             chart.series.append(Series(values, xs, title=f'[[OrskData {tag}]]'))
         else:
             chart.series.append(Series(values, title=f'[[OrskData {tag}]]'))
-    if kind != 'scatter':
+    if kind != 'scatter' and with_categories:
         chart.set_categories(categories)
     sheet.add_chart(chart, 'E2')
     book.save(path)
-    edit(path, {'xl/charts/chart1.xml': prefixed_chart})
+    if prefixed:
+        edit(path, {'xl/charts/chart1.xml': prefixed_chart})
 
 
 def tag_charts(source, target):

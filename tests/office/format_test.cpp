@@ -65,9 +65,9 @@ TEST(ChartValues, CountAsNumbersWhenWholeAndADigitFollowsSignAndLeadingZero)
 TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
 {
     const std::string part =
-        "<c:plotArea><c:title>[[OrskData Lost]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
+        "<c:plotArea><c:title>[[OrskData R&amp;D]]</c:title><c:barChart><c:ser>[[OrskDataNone]]</c:ser></c:barChart>"
         "<c:lineChart><c:ser><c:tx><c:v>[[ORSKDATA  Sales ]]</c:v></c:tx><c:cat><c:strRef>r</c:strRef></c:cat>"
-        "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData NoY]]<c:cat/></c:ser></c:lineChart>"
+        "<c:val><c:numRef>n</c:numRef></c:val></c:ser><c:ser>[[OrskData a&lt;b]]<c:cat/></c:ser></c:lineChart>"
         "<c:bubbleChart><c:ser>[[orskdata "
         "Größe]]<c:xVal><c:numRef>x</c:numRef></c:xVal><c:yVal>y</c:yVal><c:bubbleSize>s"
         "</c:bubbleSize></c:ser></c:bubbleChart></c:plotArea>";
@@ -76,7 +76,8 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
     scanChartPart("xl/charts/chart1.xml", part, tags, [&](const char* problem, const QString& text) {
         dropped.push_back(problem + (" " + text.toStdString()));
     });
-    EXPECT_EQ(dropped, (std::vector<std::string>{"chart type [[OrskData Lost]]", "y-Axis [[OrskData NoY]]"}));
+    // The warnings show a tag as the chart shows it, not as its XML stores it.
+    EXPECT_EQ(dropped, (std::vector<std::string>{"chart type [[OrskData R&D]]", "y-Axis [[OrskData a<b]]"}));
     ASSERT_EQ(tags.size(), 2);
     EXPECT_EQ(tags[0].name, "Sales");
     EXPECT_EQ(tags[0].type, 2);
@@ -87,6 +88,32 @@ TEST(ChartTags, AreFoundInTheirSeriesWithTheTypeOfTheChartAroundThem)
     EXPECT_EQ(tags[1].type, 13);
     EXPECT_EQ(tags[1].numeric[0], true);
     EXPECT_EQ(tags[1].pinIdx, (std::array<int, axisCount>{0, 0, 0, -1, -1}));
+}
+
+// Libraries such as openpyxl write charts in the default namespace; Office programs give them the prefix c.
+TEST(ChartTags, AreFoundInChartsWrittenWithoutPrefix)
+{
+    const std::string ns = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+    const std::string part = "<?xml version=\"1.0\"?>\n<!-- <by code> --><chartSpace xmlns='" + ns +
+                             "' xmlns:a=\"m\"><chart><barChart><ser><tx><v>[[OrskData S]]</v></tx><spPr><a:ln w=\"1\"/>"
+                             "</spPr><val><numRef><f>a&gt;b</f></numRef></val></ser></barChart></chart></chartSpace>";
+    const std::optional<std::string> prefixed = withChartPrefix(part);
+    ASSERT_TRUE(prefixed);
+    EXPECT_EQ(*prefixed, "<?xml version=\"1.0\"?>\n<!-- <by code> --><c:chartSpace xmlns:c='" + ns +
+                             "' xmlns:a=\"m\"><c:chart><c:barChart><c:ser><c:tx><c:v>[[OrskData S]]</c:v></c:tx>"
+                             "<c:spPr><a:ln w=\"1\"/></c:spPr><c:val><c:numRef><c:f>a&gt;b</c:f></c:numRef></c:val>"
+                             "</c:ser></c:barChart></c:chart></c:chartSpace>");
+    std::vector<ChartTag> tags;
+    scanChartPart("c.xml", *prefixed, tags, [](const char*, const QString&) { FAIL(); });
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].pinIdx, (std::array<int, axisCount>{0, 0, -1, -1, -1}));
+
+    // Where the elements without a prefix might not all be chart elements, or c is taken, the part stays as it is.
+    for (const std::string& other :
+         {"<c:chartSpace xmlns:c=\"" + ns + "\"><c:chart/></c:chartSpace>", std::string("<chartSpace xmlns=\"x\"/>"),
+          "<chartSpace xmlns=\"" + ns + "\"><chart><x xmlns=\"y\"/></chart></chartSpace>",
+          "<chartSpace xmlns=\"" + ns + "\" xmlns:c=\"y\"><chart/></chartSpace>"})
+        EXPECT_FALSE(withChartPrefix(other)) << other;
 }
 
 TEST(ChartTags, GiveASeriesTheCategoriesAndSizesItLacksInTheirPlace)

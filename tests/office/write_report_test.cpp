@@ -96,6 +96,22 @@ TEST_F(WriteReport, GivesASeriesWithoutCategoriesThoseOfTheRows)
     }
 }
 
+// openpyxl writes its charts in the default namespace, without the prefix that Office programs give them.
+TEST_F(WriteReport, FillsChartsWrittenWithoutPrefix)
+{
+    py("chart_book('book.xlsx', 'line', ['S&1', 'Costs'], prefixed=False, with_categories=False)");
+    ASSERT_THAT(part("book.xlsx", "xl/charts/chart1.xml"), HasSubstr("<lineChart>"));
+    const RunResult result = run({table("Year,Sales\n2023,1\n2024,3\n"),
+                                  writeReport(chart("S&amp;1", {"0:Year", "0:Sales"}) + chart("Costs", {"0:", "0:"}))});
+    ASSERT_THAT(result, Succeeded());
+    EXPECT_EQ(series(), "('', {'cat': ('strLit', '2', [(0, '2023'), (1, '2024')]), "
+                        "'val': ('numLit', '2', [(0, '1'), (1, '3')])})\n"
+                        "('', {'val': ('numRef', None, [])})\n");
+    EXPECT_EQ(py("print('\\n'.join(series_children('out.xlsx')))"),
+              "idx order tx spPr marker cat val\nidx order tx spPr marker val\n");
+    expectNoOfficeFaults("out.xlsx", "book.xlsx");
+}
+
 // The chart holds the name as XML text, the graph as the text that the user typed.
 TEST_F(WriteReport, MatchesTagNamesThatHoldMarkupCharacters)
 {
