@@ -135,7 +135,7 @@ TokenCode JSONTokenizer::scanToken()
     }
     // Documents may follow each other without a comma, as in a file of JSON lines read as one stream; where each line
     // is a document of its own, a second one on the line would be lost.
-    if (valueEnded_ && (!openNames_.empty() || documentEnd_ != u'\0'))
+    if (valueEnded_ && needsComma())
         return fail(ParseCode::CommaExpected);
     switch (leader_) {
     case u'{':
@@ -324,8 +324,10 @@ void JSONTokenizer::decodeEscape(char16_t*& out)
 
 TokenCode JSONTokenizer::scanWord(std::u16string_view word, ParseCode misspelt)
 {
-    if (!startsWith(cursor_, word) || !endsValue(cursor_[word.size()]))
+    if (!startsWith(cursor_, word))
         return fail(misspelt);
+    if (!endsValue(cursor_[word.size()]))
+        return failAfterScalar(cursor_[word.size()], misspelt);
     text_ = word;
     cursor_ += word.size();
     return TokenCodeText;
@@ -341,7 +343,17 @@ TokenCode JSONTokenizer::scanNumber()
     cursor_ = end;
     if (!endsValue(*cursor_) && !permissiveNumbers)
         scanNonFiniteNumber();
-    return endsValue(*cursor_) ? TokenCodeText : fail(ParseCode::InvalidNumber);
+    if (endsValue(*cursor_))
+        return TokenCodeText;
+    return text_.empty() ? fail(ParseCode::InvalidNumber) : failAfterScalar(*cursor_, ParseCode::InvalidNumber);
+}
+
+/// A number or word that another value follows at once, as in [1"x"] or [true{}], lacks its comma; anything else after
+/// it spoils the number or word itself.
+TokenCode JSONTokenizer::failAfterScalar(char16_t next, ParseCode code)
+{
+    const bool startsValue = isQuote(next) || next == u'{' || next == u'[';
+    return fail(startsValue && needsComma() ? ParseCode::CommaExpected : code);
 }
 
 /// Takes NaN, Inf or Infinity at the cursor; the token's text holds the sign that came before.

@@ -45,9 +45,13 @@ private:
     void decodeEscape(char16_t*& out);
     TokenCode scanWord(std::u16string_view word, ParseCode misspelt);
     TokenCode scanNumber();
+    TokenCode failAfterScalar(char16_t next, ParseCode code);
     void scanNonFiniteNumber();
     void skipBlanksInDocument();
     bool endsDocument(char16_t unit) const { return unit == u'\0' || unit == documentEnd_; }
+    /// Whether two values here need a comma between them: inside an object or array, or on a line that is one
+    /// document. Whole documents of a stream need none.
+    bool needsComma() const { return !openNames_.empty() || documentEnd_ != u'\0'; }
 
     std::u16string itemName_ = u"a";
     char16_t documentEnd_ = u'\0';

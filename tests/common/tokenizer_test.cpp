@@ -265,6 +265,12 @@ TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
         {R"({"a":{} "b":1})", "<a><></>!32"},
         {R"({"a":[] , "b":{"c":"x"}"d"})", "<a><a></a></a><b><c>'x'</c>!32"},
         {R"({"a":"x"y})", "<a>'x'!32"},
+        // A number or word that the next value follows at once.
+        {R"({"a":1"b":2})", "<a>!32"},
+        {R"([true"x"])", "<a>!32"},
+        {R"([null[1]])", "<a>!32"},
+        {R"([-1.5{"a":1}])", "<a>!32"},
+        {R"(1"x")", "!24"},
         // Whole documents may follow each other, as in a stream of them.
         {R"({"a":1} {"b":2})", "<a>'1'</a><b>'2'</b>"},
         {R"("x" 1)", "'x''1'"},
