@@ -12,7 +12,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 
 #include <freexl.h>
 
@@ -175,15 +174,13 @@ std::optional<Cell> XlsWorkbook::cell(qint64 row, int column, RowBuffer& buffer)
 
 /// FreeXL judges whether a number is a date, a time or both, but it miscounts the days before March 1900 and after
 /// February 2100, and a time just before midnight reads 24:00:00 with it. So the text is spelled here, as readExcel
-/// spells its dates, and in FreeXL's patterns. Only Excel's 29 February 1900 keeps FreeXL's text, which is Excel's.
+/// spells its dates, and in FreeXL's patterns. Excel's 29 February 1900 reads as Excel shows it, and a number outside
+/// the years 1 to 9999 stays a number, as in readExcel.
 std::optional<Cell> XlsWorkbook::dateCell(qint64 row, int column, double serial, RowBuffer& buffer) const
 {
-    constexpr double falseLeapDay = 60;
     FreeXL_CellValue value;
     if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
         return std::nullopt;
-    if (!cachedResults_.countsFrom1904() && std::floor(serial) == falseLeapDay)
-        return freexlCell(row, column, buffer);
     DateKind kind = DateKind::None;
     if (value.type == FREEXL_CELL_DATE)
         kind = DateKind::Date;
@@ -191,10 +188,18 @@ std::optional<Cell> XlsWorkbook::dateCell(qint64 row, int column, double serial,
         kind = DateKind::DateTime;
     else if (value.type == FREEXL_CELL_TIME)
         kind = DateKind::Time;
-    if (const std::optional<Cell> text =
-            kind == DateKind::None ? std::nullopt : dates_.standardText(serial, kind, buffer))
+    if (kind == DateKind::None)
+        return freexlCell(row, column, buffer);
+    const std::optional<Cell> text = dates_.standardText(serial, kind, buffer);
+    if (!text)
+        return doubleCell(buffer, serial);
+    if (*text != missingTextCell)
         return text;
-    return freexlCell(row, column, buffer);
+    // The false leap day, also where a time rounds up onto it.
+    QString leapDay = QStringLiteral("1900-02-29");
+    if (kind == DateKind::DateTime)
+        leapDay += u' ' + qStringFromBytes(dates_.standardText(serial, DateKind::Time, buffer).value_or(emptyTextCell));
+    return bytesFromQString(buffer, leapDay);
 }
 
 void XlsWorkbook::fillRow(qint64 row, const ColumnMap& map, Cell unreadable, RowBuffer& buffer, Cell* cells) const

@@ -41,6 +41,23 @@ for column, (value, code) in enumerate([(-18260, 'yyyy-mm-dd'), (-1, 'yyyy-mm-dd
               QStringList({"1854-01-02", "1903-12-31", "1904-03-01"}));
 }
 
+TEST_F(ReadExcelOld, RoundsOntoExcelsLeapDayAndGivesTheNumberOutsideTheCalendar)
+{
+    // A time that rounds up onto 29 February 1900, or off it, moves with the day. After 9999-12-31 23:59:59, where
+    // 23:59:59.997 rounds to, and before year 1, there is no date to spell.
+    writeXls("book.xls", R"(
+sheet = book.add_sheet('Data')
+for row, value in enumerate([59.99999999, 60.5, 60.99999999, 2958465.999999965, -693594]):
+    for column, code in enumerate(['yyyy-mm-dd', 'yyyy-mm-dd hh:mm:ss', 'hh:mm:ss']):
+        sheet.write(row, column, value, xlwt.easyxf(num_format_str=code)))");
+    EXPECT_EQ(read("firstLineContainsColumnNames='0'").rows,
+              Rows({{"1900-02-29", "1900-02-29 00:00:00", "00:00:00"},
+                    {"1900-02-29", "1900-02-29 12:00:00", "12:00:00"},
+                    {"1900-03-01", "1900-03-01 00:00:00", "00:00:00"},
+                    {"2958465.999999965", "2958465.999999965", "00:00:00"},
+                    {"-693594", "-693594", "00:00:00"}}));
+}
+
 TEST_F(ReadExcelOld, GivesDurationsWithAllTheirHours)
 {
     // Apart, the values are RK and number records; side by side, neighbouring RK values share one record.
