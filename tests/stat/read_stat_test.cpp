@@ -180,6 +180,25 @@ TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
         many += "n" + std::to_string(row) + "\n";
     EXPECT_EQ(read("many.dta").csv(), many);
 
+    // Big-endian files stay with the library, which reads them right. pandas writes their strL section
+    // little-endian and the two halves of a reference the wrong way round: both are put right here.
+    python(
+        "import pandas, struct\n"
+        "frame = pandas.DataFrame({'note': [f'n{row}' for row in range(300)]})\n"
+        "frame.to_stata('big.dta', version=119, byteorder='big', convert_strl=['note'], write_index=False)\n"
+        "data = bytearray(open('big.dta', 'rb').read())\n"
+        "at = data.index(b'<strls>') + 7\n"
+        "while data[at:at + 3] == b'GSO':\n"
+        "    v, o, kind, size = struct.unpack('<IQBI', data[at + 3:at + 20])\n"
+        "    data[at + 3:at + 20] = struct.pack('>IQBI', v, o, kind, size)\n"
+        "    at += 20 + size\n"
+        "first = data.index(b'<data>') + 6\n"
+        "for cell in range(first, first + 300 * 8, 8):\n"
+        "    reference = int.from_bytes(data[cell:cell + 8], 'big')\n"
+        "    data[cell:cell + 8] = (reference & 0xFFFFFF).to_bytes(3, 'big') + (reference >> 24).to_bytes(5, 'big')\n"
+        "open('big.dta', 'wb').write(data)\n");
+    EXPECT_EQ(read("big.dta").csv(), many);
+
     // A reference that leads to no text: the value stays empty, and the column is named once for the file.
     python("data = bytearray(open('v119.dta', 'rb').read())\n"
            "first = data.index(b'<data>') + 6 + 8\n"
