@@ -33,9 +33,10 @@ constexpr std::string_view stylesPart = "word/styles.xml";
 /// Whether a part of a Word document holds text outside its body: a header, a footer, the notes or the comments.
 bool isOutsideBody(const std::string& name)
 {
-    if (!name.starts_with("word/") || !name.ends_with(".xml") || name.find('/', 5) != std::string::npos)
+    constexpr std::string_view folder = "word/";
+    if (!name.starts_with(folder) || !name.ends_with(".xml") || name.find('/', folder.size()) != std::string::npos)
         return false;
-    const std::string_view file = std::string_view(name).substr(5);
+    const std::string_view file = std::string_view(name).substr(folder.size());
     return file.starts_with("header") || file.starts_with("footer") || file.starts_with("footnotes") ||
            file.starts_with("endnotes") || file.starts_with("comments");
 }

@@ -1,8 +1,14 @@
 #include "stat/sas_writer_action.h"
 
+#include "common/output/output_file.h"
+
+#include <varnoque/main_ui.h>
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
 namespace {
@@ -120,8 +126,23 @@ bool SasWriterAction::keepEarlierFileAfterStop()
     output_.reset();
     replacement_.reset();
     if (appendedFrom_)
-        QFile::resize(outputPath(), *appendedFrom_);
+        cutFileBackTo(*appendedFrom_);
     return true;
+}
+
+void SasWriterAction::cutFileBackTo(std::int64_t length)
+{
+    const QString path = outputPath();
+    std::error_code error;
+    std::filesystem::resize_file(QFile::encodeName(path).toStdString(), static_cast<std::uintmax_t>(length), error);
+    if (!error)
+        return;
+    noteOutputFailure(error.value());
+    MainUI::addLog(LogLevel::Error,
+                   withOutputFailureReason(QString("ERROR: what this run wrote to %1 file '%2' could not be taken out "
+                                                   "of it again\n")
+                                               .arg(format_.name, path)));
+    raiseErrorFlag();
 }
 
 Status SasWriterAction::failOnWrite()

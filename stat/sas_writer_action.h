@@ -82,6 +82,9 @@ protected:
     /// Null after an error. With OpenMode::Replace the file has a temporary name until the output is finished.
     std::unique_ptr<MyWriteFile> openFile(OpenMode mode);
     bool writesUnderTemporaryName() const { return replacement_.has_value(); }
+    /// Takes what this run wrote after `length` out of the file again; a failure is an error, as the file then keeps
+    /// rows that the user takes for gone.
+    void cutFileBackTo(std::int64_t length);
     sas::TooWideHandler tooWideHandler();
 
 private:

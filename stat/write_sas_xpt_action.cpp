@@ -2,8 +2,6 @@
 
 #include "stat/format/sas/sas7bdat_metadata.h"
 
-#include <QFile>
-
 namespace {
 
 const ActionInfo info{
@@ -165,5 +163,5 @@ void ActionWriteSASXPT::handleFailedWrite()
     stopWithError(QString("ERROR while writing SAS XPT file '%1':Unable to write data").arg(outputPath()));
     // The format has no row count: a torn member would pass for a short one, and hide all that is appended later.
     if (writesInPlace_)
-        QFile::resize(outputPath(), memberStart_);
+        cutFileBackTo(memberStart_);
 }

@@ -69,6 +69,21 @@ Cell doubleCell(RowBuffer& buffer, double value)
     return cellFromLatin1(buffer, {text.data(), writeGeneral(value, doubleDigits, text.data())});
 }
 
+/// What FreeXL takes a cell for, as a kind of date.
+DateKind dateKindOf(unsigned char freexlType)
+{
+    switch (freexlType) {
+    case FREEXL_CELL_DATE:
+        return DateKind::Date;
+    case FREEXL_CELL_DATETIME:
+        return DateKind::DateTime;
+    case FREEXL_CELL_TIME:
+        return DateKind::Time;
+    default:
+        return DateKind::None;
+    }
+}
+
 } // namespace
 
 void XlsWorkbook::Closer::operator()(const void* handle) const
@@ -181,13 +196,7 @@ std::optional<Cell> XlsWorkbook::dateCell(qint64 row, int column, double serial,
     FreeXL_CellValue value;
     if (freexl_get_cell_value(handle_.get(), row, column, &value) != FREEXL_OK)
         return std::nullopt;
-    DateKind kind = DateKind::None;
-    if (value.type == FREEXL_CELL_DATE)
-        kind = DateKind::Date;
-    else if (value.type == FREEXL_CELL_DATETIME)
-        kind = DateKind::DateTime;
-    else if (value.type == FREEXL_CELL_TIME)
-        kind = DateKind::Time;
+    const DateKind kind = dateKindOf(value.type);
     if (kind == DateKind::None)
         return freexlCell(row, column, buffer);
     const std::optional<Cell> text = dates_.standardText(serial, kind, buffer);

@@ -193,20 +193,34 @@ bool holdsTags(std::string_view part)
     return findCaseInsensitive(part, tagPrefix, 0) != none;
 }
 
-std::optional<std::string> withChartPrefix(std::string_view part)
+namespace {
+
+constexpr std::string_view defaultDeclaration = "xmlns=";
+
+/// Where a part declares the chart's namespace as its one default namespace, leaving the prefix c free; nothing
+/// when it does not. Whether the declaration stands on the root is for the caller to see.
+std::optional<std::size_t> soleDefaultChartNamespace(std::string_view part)
 {
     constexpr std::string_view chartNamespace = "\"http://schemas.openxmlformats.org/drawingml/2006/chart\"";
-    constexpr std::string_view defaultDeclaration = "xmlns=";
-    // Only a part whose one default namespace is the chart's, declared on its root, and that leaves the prefix c free,
-    // is renamed: its elements without a prefix are then exactly its chart elements.
     const std::size_t declared = part.find(defaultDeclaration);
     if (declared == none || declared == 0 || std::string_view(" \t\r\n").find(part[declared - 1]) == none ||
         part.find(defaultDeclaration, declared + 1) != none || part.find("xmlns:c=") != none)
         return std::nullopt;
     std::string quoted(part.substr(declared + defaultDeclaration.size(), chartNamespace.size()));
     std::replace(quoted.begin(), quoted.end(), '\'', '"');
-    if (quoted != chartNamespace)
+    return quoted == chartNamespace ? std::optional(declared) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> withChartPrefix(std::string_view part)
+{
+    // Only a part whose one default namespace is the chart's, declared on its root, and that leaves the prefix c free,
+    // is renamed: its elements without a prefix are then exactly its chart elements.
+    const std::optional<std::size_t> declaration = soleDefaultChartNamespace(part);
+    if (!declaration)
         return std::nullopt;
+    const std::size_t declared = *declaration;
 
     std::string renamed;
     renamed.reserve(part.size() + part.size() / 8);
