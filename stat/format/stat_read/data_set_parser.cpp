@@ -123,19 +123,19 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
         return READSTAT_ERROR_OPEN;
     ParserInput input(std::move(file), [this] { return listener_.isWanted(); });
     input_ = &input;
+    if (options_.format == FileFormat::Sas)
+        checkSasLayout(input);
     if (options_.format == FileFormat::Stata)
         longTexts_ = StataLongTexts::read(input);
-    const readstat_error_t result = options_.format == FileFormat::Sas ? parseSas(input) : runPasses(input);
+    const readstat_error_t result = runPasses(input);
     submitWholeRows();
-    if (result != READSTAT_OK)
-        explainFailure(input);
     input_ = nullptr;
     reportUnreadLongTexts();
     if (result != READSTAT_OK)
-        return result;
+        return checkResult(input, result);
     if (nextColumn_ != 0)
         return READSTAT_ERROR_ROW_WIDTH_MISMATCH;
-    return input.hasFailed() ? READSTAT_ERROR_READ : fixColumns();
+    return input.hasFailed() ? READSTAT_ERROR_READ : checkResult(input, fixColumns());
 }
 
 readstat_error_t DataSetParser::runPasses(ParserInput& input)
@@ -159,19 +159,28 @@ readstat_error_t DataSetParser::runPasses(ParserInput& input)
     return runLibrary(input, Pass::Data);
 }
 
-readstat_error_t DataSetParser::parseSas(ParserInput& input)
+/// The library reads as many pages as the header counts: bytes added or lost shift what follows them, and it reads
+/// rows there all the same. Other readers refuse such a file, though its rows may well be right.
+void DataSetParser::checkSasLayout(ParserInput& input)
 {
-    const std::optional<SasLayout> layout = readSasLayout(input);
-    if (!layout)
-        return runPasses(input); // for the library's own message
-    // The library reads as many pages as the header counts: bytes added or lost shift what follows them, and it reads
-    // rows there all the same. Other readers refuse such a file, though its rows may well be right.
-    if (!layout->hasWholePages()) {
+    sasLayout_ = readSasLayout(input);
+    if (sasLayout_ && !sasLayout_->hasWholePages()) {
         listener_.onDamage(QString("it has %1 bytes where its header counts %2, and its rows may be wrong")
-                               .arg(layout->fileBytes)
-                               .arg(layout->statedBytes()));
+                               .arg(sasLayout_->fileBytes)
+                               .arg(sasLayout_->statedBytes()));
     }
-    return checkWithoutVariables(input, *layout, runPasses(input));
+}
+
+/// The library's answer, checked against what the file says of itself, and explained where the library's message
+/// leaves the cause to guess.
+readstat_error_t DataSetParser::checkResult(ParserInput& input, readstat_error_t result)
+{
+    if (sasLayout_)
+        result = checkWithoutVariables(input, *sasLayout_, result);
+    // writeSASXPT writes transport files, and readStat's file name patterns may take them in.
+    if (result != READSTAT_OK && failureReason_.isEmpty() && storedVariables_.empty() && isSasTransportFile(input))
+        failureReason_ = "it is a SAS transport file (XPORT), and transport files are not among readStat's formats";
+    return result;
 }
 
 /// The library takes a file whose metadata it does not find for a data set without variables and rows, and fails on
@@ -192,19 +201,14 @@ readstat_error_t DataSetParser::checkWithoutVariables(ParserInput& input, const 
                                        : "the SAS file is damaged: none of its pages describes its rows and variables";
         return READSTAT_ERROR_PARSE;
     }
-    if (!hasInfo_) {
+    // The library failed before it told of the file.
+    if (!text_) {
         rowCount_ = metadata.rows->count;
         listener_.onRowCount(rowCount_);
+        if (const readstat_error_t opened = openTexts("UTF-8"); opened != READSTAT_OK)
+            return opened;
     }
-    return text_ ? READSTAT_OK : openTexts("UTF-8");
-}
-
-/// What the library's message for the code leaves a user to guess.
-void DataSetParser::explainFailure(ParserInput& input)
-{
-    // writeSASXPT writes them, and readStat's file name patterns may take them in.
-    if (failureReason_.isEmpty() && storedVariables_.empty() && isSasTransportFile(input))
-        failureReason_ = "it is a SAS transport file (XPORT), and transport files are not among readStat's formats";
+    return fixColumns();
 }
 
 readstat_error_t DataSetParser::runLibrary(ParserInput& input, Pass pass)
@@ -268,7 +272,6 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
 {
     if (const int rows = readstat_get_row_count(metadata); rows >= 0)
         rowCount_ = rows;
-    hasInfo_ = true;
     listener_.onRowCount(rowCount_);
     return openTexts(encodingOf(metadata));
 }

@@ -81,9 +81,9 @@ private:
     };
 
     readstat_error_t runPasses(ParserInput& input);
-    readstat_error_t parseSas(ParserInput& input);
+    void checkSasLayout(ParserInput& input);
+    readstat_error_t checkResult(ParserInput& input, readstat_error_t result);
     readstat_error_t checkWithoutVariables(ParserInput& input, const SasLayout& layout, readstat_error_t result);
-    void explainFailure(ParserInput& input);
     readstat_error_t runLibrary(ParserInput& input, Pass pass);
     void setHandlers(readstat_parser_t& parser, Pass pass) const;
     template <auto handler, typename... Arguments>
@@ -130,6 +130,7 @@ private:
     readstat_error_t handlerError_ = READSTAT_OK;
     std::exception_ptr exception_;
     QString failureReason_;
+    std::optional<SasLayout> sasLayout_; ///< of a SAS file, as its header counts it
 
     bool usesFallbackEncoding_ = false;
     QString encoding_;
@@ -141,7 +142,6 @@ private:
     std::vector<bool> unreadLongTexts_; ///< by column
     bool invalidTextReported_ = false;
 
-    bool hasInfo_ = false;
     std::optional<std::int64_t> rowCount_;
     std::vector<StoredVariable> storedVariables_;
     ValueLabels labels_;
