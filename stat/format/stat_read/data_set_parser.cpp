@@ -205,7 +205,8 @@ readstat_error_t DataSetParser::checkWithoutVariables(ParserInput& input, const 
     if (!text_) {
         rowCount_ = metadata.rows->count;
         listener_.onRowCount(rowCount_);
-        if (const readstat_error_t opened = openTexts("UTF-8"); opened != READSTAT_OK)
+        encoding_ = "UTF-8";
+        if (const readstat_error_t opened = openTexts(); opened != READSTAT_OK)
             return opened;
     }
     return fixColumns();
@@ -273,12 +274,14 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
     if (const int rows = readstat_get_row_count(metadata); rows >= 0)
         rowCount_ = rows;
     listener_.onRowCount(rowCount_);
-    return openTexts(encodingOf(metadata));
+
+    encoding_ = encodingOf(metadata);
+    return openTexts();
 }
 
-readstat_error_t DataSetParser::openTexts(const QString& encoding)
+/// Opens the converters of encoding_.
+readstat_error_t DataSetParser::openTexts()
 {
-    encoding_ = encoding;
     std::optional<TextDecoder> decoder = TextDecoder::open(encoding_);
     // The library knows character sets that iconv does not, Mac Arabic among them. Such a file is read as one whose
     // header names none.

@@ -101,7 +101,7 @@ private:
     readstat_error_t onLibraryMessage(const char* message);
 
     QString encodingOf(readstat_metadata_t* metadata) const;
-    readstat_error_t openTexts(const QString& encoding);
+    readstat_error_t openTexts();
     void useFallbackEncoding(const QString& named);
     readstat_error_t fixColumns();
     readstat_error_t startBatch();
