@@ -47,6 +47,7 @@ int run(const CommandLine& line, const ActionCatalogue& catalogue)
     const auto graph = loadGraph(line.graph, catalogue);
     graph->globals().variables = line.variables;
     graph->globals().noOutput = line.noOutput;
+    graph->warnOfDoubtfulValues();
     return static_cast<int>(runInConsole(*graph));
 }
 

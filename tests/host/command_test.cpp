@@ -90,6 +90,76 @@ TEST_F(Command, WarnsOfEachAttributeThatNoActionReadsAndKeepsTheOutcome)
     EXPECT_THAT(excel.errors, testing::Not(HasSubstr("'sheetMode'")));
 }
 
+/// A number parameter that holds no number takes its default, and a variable that is not set stays in the file name:
+/// both without a word but for these warnings, which change no outcome.
+TEST_F(Command, WarnsOfNumbersThatAreNoneAndOfVariablesThatNothingFills)
+{
+    writeFile("graphs/in.csv", "a,b\n1,2\n");
+    const auto graph = [](const std::string& parquet) {
+        return "<graph>\n<readCSV idx='1' fileName='in.csv' types='KF' sortedOn=''/>\n<writeParquet idx='2' from='1' "
+               "createDir='1' " +
+               parquet + "/>\n<writeCSV idx='3' from='2' fileName='-'/>\n</graph>";
+    };
+    const QStringList setName = {"--set", "NAME=x"};
+    const ProgramResult right =
+        runGraph(graph("file='out/${NAME}.parquet' rowGroupSize=' 64 ' pageSize='+8'"), setName);
+    ASSERT_EQ(right.exitCode, 0) << right.errors;
+    EXPECT_EQ(right.errors, "");
+
+    const std::string line = "Warning: line 3: writeParquet (action 2) ";
+    const struct {
+        std::string parameters;
+        QStringList options;
+        std::string warnings;
+    } cases[] = {
+        {"file='out/${NAME}.parquet' rowGroupSize='big'", setName,
+         line + "has 'big' for parameter 'rowGroupSize', which is no number\n"},
+        {"file='a.parquet' rowGroupSize='64MB' pageSize=''",
+         {},
+         line + "has '64MB' for parameter 'rowGroupSize', which is no number\n" + line +
+             "has '' for parameter 'pageSize', which is no number\n"},
+        {"file='out/${NAME}/${NAME}-${DAY}.parquet' rowGroupSize='${SIZE}'",
+         {"--set", "SIZE=64", "--set", "DAY=1"},
+         line + "has '${SIZE}' for parameter 'rowGroupSize', which is no number\n" + line +
+             "has ${NAME} in parameter 'file', which no variable fills\n"},
+    };
+    for (const auto& [parameters, options, warnings] : cases) {
+        const ProgramResult result = runGraph(graph(parameters), options);
+        EXPECT_EQ(result.exitCode, 0) << parameters;
+        EXPECT_EQ(result.output, right.output) << parameters;
+        EXPECT_EQ(result.errors, warnings) << parameters;
+    }
+    EXPECT_TRUE(QFile::exists(path("graphs/out/${NAME}/${NAME}-1.parquet")));
+
+    // A number kept as a text, so that it may hold a variable, is judged once the variable is known. Flags, and the
+    // parameters of the elements inside an action.
+    const std::string excel = "<graph><readExcel fileName='none.xlsx' sheetIdx='${SHEET}' sheetMode='0'/></graph>";
+    EXPECT_EQ(runGraph(excel, {"--set", "SHEET= 2"}).errors.find("Warning: line"), std::string::npos);
+    const ProgramResult two = runGraph(excel, {"--set", "SHEET=two"});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_THAT(
+        two.errors,
+        HasSubstr("Warning: line 1: readExcel (action 1) has 'two' for parameter 'sheetIdx', which is no number\n"));
+    EXPECT_THAT(
+        runGraph(excel).errors,
+        HasSubstr("Warning: line 1: readExcel (action 1) has ${SHEET} in parameter 'sheetIdx', which no variable "
+                  "fills\n"));
+    EXPECT_THAT(runGraph(excel).errors, testing::Not(HasSubstr("which is no number")));
+
+    writeFile("graphs/in.json", R"({"a": [{"x": 1}]})");
+    const ProgramResult json =
+        runGraph("<graph><readJSON idx='1' fileName='in.json'>\n<Level initialPath='${ROOT}'>\n"
+                 "<e path='x' tagName='maybe'/></Level></readJSON>\n"
+                 "<writeJSON idx='2' from='1' fileName='out/${SplitVal}.json' createDir='true' splitFile='1' "
+                 "splitCol='x' advancedNaming='1'/></graph>",
+                 {"--set", "ROOT=a"});
+    EXPECT_EQ(json.exitCode, 0) << json.errors;
+    EXPECT_THAT(json.errors, testing::StartsWith("Warning: line 3: readJSON (action 1) has 'maybe' for parameter "
+                                                 "'tagName', which is no number\nWarning writing"));
+    EXPECT_THAT(json.errors, testing::Not(HasSubstr("which no variable fills")));
+    EXPECT_TRUE(QFile::exists(path("graphs/out/1.json")));
+}
+
 TEST_F(Command, ListGivesEachActionWithItsIndexInThePlugIn)
 {
     const ProgramResult result = varnoque({"list"});

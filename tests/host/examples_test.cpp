@@ -35,7 +35,7 @@ TEST_P(Examples, PrintTheirExpectedTable)
 
     const ProgramResult result = runProgram(buildPath("bin/varnoque"), {"run", path("examples/" + name + ".xml")});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_THAT(result.errors, testing::Not(testing::HasSubstr("has no parameter")));
+    EXPECT_THAT(result.errors, testing::Not(testing::HasSubstr("Warning: line")));
 
     EXPECT_EQ(result.output, readFile("examples/expected/" + name + ".csv"));
 }

@@ -112,9 +112,11 @@ RunResult PanelTest::runSaved()
     panel_->commitEdits();
     VarnoqueGraph reloaded(graph_->toXML(), graph_->globals().workingDir(), testCatalogue());
     reloaded.globals().variables = graph_->globals().variables;
+    reloaded.warnOfDoubtfulValues();
     RunResult result = run(reloaded);
-    // Whatever the panel saves, the action reads when loading, in every mode.
+    // Whatever the panel saves, the action reads when loading, in every mode, and a number stays one.
     EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("has no parameter"))) << graph_->toXML().toStdString();
+    EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("which is no number"))) << graph_->toXML().toStdString();
     return result;
 }
 

@@ -1,3 +1,4 @@
+#include "parameter_values.h"
 #include "paths.h"
 
 #include <varnoque/action_item.h>
@@ -7,25 +8,6 @@
 #include <QSet>
 
 namespace {
-
-/// One pass: what a variable stands for is not searched again. A name that is no variable stays as it is.
-QString substitute(const QString& text, const QHash<QString, QString>& variables)
-{
-    static const QString opening = QStringLiteral("${");
-    QString result;
-    qsizetype done = 0;
-    for (qsizetype start = text.indexOf(opening); start >= 0; start = text.indexOf(opening, start + 1)) {
-        const qsizetype end = text.indexOf(u'}', start);
-        if (start < done || end < 0)
-            continue;
-        const qsizetype nameStart = start + opening.size();
-        if (const auto value = variables.find(text.sliced(nameStart, end - nameStart)); value != variables.end()) {
-            result += text.sliced(done, start - done) + *value;
-            done = end + 1;
-        }
-    }
-    return result + text.sliced(done);
-}
 
 /// The application takes a name that starts with ">" for a script. Of those, the stand-in knows sums of quoted texts
 /// and variables, and turns them into its own form: `> "a"+B` into `a${B}`. Any other name stays as it is.
@@ -133,7 +115,7 @@ QString ActionItem::expandFile(const QString& name) const
 QString ActionItem::expandOutputFile(const QString& name, const QString& splitValue) const
 {
     QHash<QString, QString> variables = globals_ == nullptr ? QHash<QString, QString>() : globals_->variables;
-    variables.insert("SplitVal", splitValue);
+    variables.insert(splitValueVariable.toString(), splitValue);
     return absolutePath(globals_, substitute(withoutExpression(name), variables));
 }
 

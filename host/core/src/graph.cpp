@@ -1,3 +1,5 @@
+#include "parameter_values.h"
+
 #include <varnoque/graph.h>
 #include <varnoque/main_ui.h>
 
@@ -34,7 +36,7 @@ VarnoqueGraph::VarnoqueGraph(const QByteArray& document, const QString& folder, 
 }
 
 VarnoqueGraph::VarnoqueGraph(const XMLNode& root, const QString& folder, const ActionCatalogue& catalogue)
-    : globals_(folder, versionOf(root))
+    : globals_(folder, versionOf(root)), document_(root)
 {
     for (const XMLNode& element : root.children())
         addAction(element, catalogue);
@@ -154,6 +156,50 @@ void VarnoqueGraph::warnOfUnreadAttributes(const ActionItem& action, const XMLNo
                                               .arg(QString::number(element.line()), action.typeName(),
                                                    QString::number(action.getIdx()), name));
     }
+}
+
+void VarnoqueGraph::warnOfDoubtfulValues() const
+{
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+        warnOfDoubtfulValues(*actions_[i], document_.children()[i], {});
+}
+
+/// Looks at the element and at those inside it. `parameter` names the child of the action that holds the element, if
+/// any: its texts are that parameter's.
+void VarnoqueGraph::warnOfDoubtfulValues(const ActionItem& action, const XMLNode& element,
+                                         const QString& parameter) const
+{
+    const auto warn = [&](const QString& what) {
+        MainUI::addLog(LogLevel::Warning, QString("Warning: line %1: %2 (action %3) %4")
+                                              .arg(QString::number(element.line()), action.typeName(),
+                                                   QString::number(action.getIdx()), what));
+    };
+    const auto warnOfNoNumber = [&](const QString& name, const QString& value) {
+        warn(QString("has '%1' for parameter '%2', which is no number").arg(value, name));
+    };
+    const auto warnOfUnfilled = [&](const QString& name, const QString& value) {
+        QStringList unfilled;
+        substitute(value, globals_.variables, &unfilled);
+        unfilled.removeAll(splitValueVariable);
+        for (const QString& variable : unfilled)
+            warn(QString("has ${%1} in parameter '%2', which no variable fills").arg(variable, name));
+    };
+
+    for (const QString& name : element.attributesWithoutNumber())
+        warnOfNoNumber(name, element.getAttribute(name).toString());
+    for (const QString& name : element.numberTextAttributes()) {
+        QStringList unfilled;
+        const QString value = substitute(element.getAttribute(name).toString(), globals_.variables, &unfilled);
+        if (unfilled.isEmpty() && !holdsNumber(value))
+            warnOfNoNumber(name, value);
+    }
+    for (const auto& [name, value] : element.attributes())
+        warnOfUnfilled(name, value);
+    if (!parameter.isEmpty())
+        warnOfUnfilled(parameter, element.getText());
+
+    for (const XMLNode& child : element.children())
+        warnOfDoubtfulValues(action, child, parameter.isEmpty() ? child.getName() : parameter);
 }
 
 void VarnoqueGraph::numberUnnumbered()

@@ -1,3 +1,5 @@
+#include "parameter_values.h"
+
 #include <varnoque/xml_node.h>
 
 #include <QHash>
@@ -18,6 +20,57 @@ bool isForbiddenInXml(QChar character)
     return character.unicode() < u' ' || character.unicode() >= 0xFFFE;
 }
 
+/// How an attribute has been read, as bits.
+enum AttributeUse : unsigned char { Asked = 1, WithoutNumber = 2, AsNumberText = 4 };
+using AttributeUses = std::atomic<unsigned char>;
+
+/// The attribute whose value getAttribute handed out last on this thread. An action reads a parameter as
+/// xmltoi(node.getAttribute(key)), so the conversions learn from it which attribute they read, and the host knows
+/// the action's numbers without a list of them.
+struct HandedOut {
+    std::weak_ptr<const void> element; ///< tells whether the rest is still valid
+    const QChar* data = nullptr;
+    qsizetype size = 0;
+    AttributeUses* uses = nullptr;
+};
+thread_local HandedOut handedOut;
+
+/// Notes how the attribute was read when `text` is the value that getAttribute handed out last.
+void noteUse(QStringView text, AttributeUse use)
+{
+    if (text.data() != handedOut.data || text.size() != handedOut.size || text.isNull())
+        return;
+    if (const std::shared_ptr<const void> alive = handedOut.element.lock())
+        handedOut.uses->fetch_or(use, std::memory_order_relaxed);
+}
+
+void noteNumber(QStringView text)
+{
+    if (text.data() == handedOut.data && !holdsNumber(text))
+        noteUse(text, WithoutNumber);
+}
+
+/// The integer at the start of the text, as atoi reads it; `fallback` without one.
+qint64 leadingInteger(QStringView text, qint64 fallback)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto isDigit = [](QChar character) { return character >= u'0' && character <= u'9'; };
+
+    text = text.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.sliced(1);
+    if (text.isEmpty() || !isDigit(text.front()))
+        return fallback;
+
+    qint64 value = 0;
+    for (auto next = text.begin(); next != text.end() && isDigit(*next); ++next) {
+        const int digit = next->unicode() - u'0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
 } // namespace
 
 GraphError::GraphError(qint64 line, const QString& reason)
@@ -29,8 +82,8 @@ struct XMLNode::Element {
     QString name;
     qint64 line = 0;
     std::vector<std::pair<QString, QString>> attributes;
-    /// One flag for each attribute. Handles to one element may be read on several threads.
-    mutable std::unique_ptr<std::atomic<bool>[]> asked;
+    /// AttributeUse bits for each attribute. Handles to one element may be read on several threads.
+    mutable std::unique_ptr<AttributeUses[]> uses;
     QString text;
     std::vector<XMLNode> children;
 
@@ -48,7 +101,7 @@ XMLNode XMLNode::Element::read(QXmlStreamReader& reader, std::size_t depth)
     element->line = reader.lineNumber();
     for (const QXmlStreamAttribute& attribute : reader.attributes())
         element->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
-    element->asked = std::make_unique<std::atomic<bool>[]>(element->attributes.size());
+    element->uses = std::make_unique<AttributeUses[]>(element->attributes.size());
 
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::EndElement) {
         if (reader.isStartElement())
@@ -94,21 +147,42 @@ QStringView XMLNode::getAttribute(QAnyStringView name) const
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         const auto& [key, value] = attributes[i];
         if (QAnyStringView::equal(key, name)) {
-            element_->asked[i].store(true, std::memory_order_relaxed);
+            element_->uses[i].fetch_or(Asked, std::memory_order_relaxed);
+            handedOut = {element_, value.constData(), value.size(), &element_->uses[i]};
             return {value.constData(), value.size()}; // not null, even when empty
         }
     }
     return {};
 }
 
-QStringList XMLNode::unreadAttributes() const
+QStringList XMLNode::attributesUsed(unsigned char use, bool used) const
 {
     QStringList names;
     for (std::size_t i = 0; i < element_->attributes.size(); ++i) {
-        if (!element_->asked[i].load(std::memory_order_relaxed))
+        if (((element_->uses[i].load(std::memory_order_relaxed) & use) != 0) == used)
             names.append(element_->attributes[i].first);
     }
     return names;
+}
+
+QStringList XMLNode::unreadAttributes() const
+{
+    return attributesUsed(Asked, false);
+}
+
+QStringList XMLNode::attributesWithoutNumber() const
+{
+    return attributesUsed(WithoutNumber, true);
+}
+
+QStringList XMLNode::numberTextAttributes() const
+{
+    return attributesUsed(AsNumberText, true);
+}
+
+const std::vector<std::pair<QString, QString>>& XMLNode::attributes() const
+{
+    return element_->attributes;
 }
 
 const QString& XMLNode::getText() const
@@ -131,6 +205,9 @@ XMLNode XMLNode::getChildNode(QAnyStringView name) const
 
 QString xmltoa(QStringView text, const QString& fallback)
 {
+    // A text parameter whose default is a number is a number that may hold variables.
+    if (text.data() == handedOut.data && holdsNumber(fallback))
+        noteUse(text, AsNumberText);
     return text.isNull() ? fallback : text.toString();
 }
 
@@ -140,37 +217,26 @@ bool xmltob(QStringView text, bool fallback)
         return true;
     if (text.trimmed().compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    return xmltol(text, fallback) != 0;
+    noteNumber(text);
+    return leadingInteger(text, fallback) != 0;
 }
 
 int xmltoi(QStringView text, int fallback)
 {
     using Limits = std::numeric_limits<int>;
-    return static_cast<int>(std::clamp<qint64>(xmltol(text, fallback), Limits::min(), Limits::max()));
+    noteNumber(text);
+    return static_cast<int>(std::clamp<qint64>(leadingInteger(text, fallback), Limits::min(), Limits::max()));
 }
 
 qint64 xmltol(QStringView text, qint64 fallback)
 {
-    constexpr qint64 largest = std::numeric_limits<qint64>::max();
-    const auto isDigit = [](QChar character) { return character >= u'0' && character <= u'9'; };
-
-    text = text.trimmed();
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.sliced(1);
-    if (text.isEmpty() || !isDigit(text.front()))
-        return fallback;
-
-    qint64 value = 0;
-    for (auto next = text.begin(); next != text.end() && isDigit(*next); ++next) {
-        const int digit = next->unicode() - u'0';
-        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
-    }
-    return negative ? -value : value;
+    noteNumber(text);
+    return leadingInteger(text, fallback);
 }
 
 double xmltof(QStringView text, double fallback)
 {
+    noteNumber(text);
     text = text.trimmed();
     const QByteArray ascii = text.sliced(text.startsWith(u'+') ? 1 : 0).toLatin1();
     double value = fallback;

@@ -23,6 +23,10 @@ public:
 
     QByteArray toXML();
 
+    /// Warns once for each value that the run will not take as the document seems to mean: a number parameter that
+    /// holds no number, and a ${NAME} that no variable fills. Call it once the variables are set.
+    void warnOfDoubtfulValues() const;
+
 private:
     VarnoqueGraph(const XMLNode& root, const QString& folder, const ActionCatalogue& catalogue);
 
@@ -32,7 +36,10 @@ private:
     ActionItem* consumerOf(const ActionItem& source) const;
     void numberUnnumbered();
     static void warnOfUnreadAttributes(const ActionItem& action, const XMLNode& element);
+    void warnOfDoubtfulValues(const ActionItem& action, const XMLNode& element, const QString& parameter) const;
 
     GlobalParameters globals_;
+    /// The document as it was loaded, whose elements remember how the actions read them.
+    XMLNode document_;
     std::vector<std::unique_ptr<ActionItem>> actions_;
 };

@@ -32,6 +32,14 @@ public:
     /// The names of the element's attributes that nobody has asked for through any handle, in document order. After
     /// the graph has been loaded these are the parameters that no action knows: misspelt ones, most often.
     QStringList unreadAttributes() const;
+    /// The names of the element's attributes that were read as numbers, by xmltoi, xmltol, xmltof or xmltob, but hold
+    /// no number, in document order: the action has taken its default or the digits at the start instead.
+    QStringList attributesWithoutNumber() const;
+    /// The names of the element's attributes that were read as texts whose default is a number, in document order:
+    /// numbers kept as texts so that they may hold variables, which the action expands before it reads the number.
+    QStringList numberTextAttributes() const;
+    /// Names and values in document order. Looking at them counts as no reading.
+    const std::vector<std::pair<QString, QString>>& attributes() const;
     /// The element's own text, exactly; mere indentation between child elements is none.
     const QString& getText() const;
 
@@ -43,12 +51,15 @@ public:
 private:
     struct Element;
     explicit XMLNode(std::shared_ptr<const Element> element);
+    /// The names of the attributes that have (`used`) or lack the AttributeUse bits `use`.
+    QStringList attributesUsed(unsigned char use, bool used) const;
 
     std::shared_ptr<const Element> element_;
 };
 
 // Attribute values. Numbers are read from the start of the text, as atoi does; `fallback` stands in for an absent
-// attribute and, xmltoa aside, for a text that does not start with a value.
+// attribute and, xmltoa aside, for a text that does not start with a value. Given the text that getAttribute has just
+// handed out, they note how the attribute was read: see attributesWithoutNumber and numberTextAttributes.
 VARNOQUE_API QString xmltoa(QStringView text, const QString& fallback = {});
 VARNOQUE_API bool xmltob(QStringView text, bool fallback = false);
 VARNOQUE_API int xmltoi(QStringView text, int fallback = 0);
