@@ -2,6 +2,8 @@
 
 #include "common/text/utf.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <charconv>
 
@@ -319,4 +321,49 @@ std::string unescapeXmlText(std::string_view xml)
             xml.remove_prefix(end + 1);
     }
     return text.append(xml);
+}
+
+PartEncoding partEncodingOf(std::string_view firstBytes)
+{
+    if (firstBytes.size() < 2 || firstBytes.starts_with("\xEF\xBB\xBF"))
+        return PartEncoding::Utf8;
+    if (firstBytes.starts_with("\xFE\xFF") || (firstBytes[0] == 0 && firstBytes[1] != 0))
+        return PartEncoding::Utf16BigEndian;
+    if (firstBytes.starts_with("\xFF\xFE") || (firstBytes[0] != 0 && firstBytes[1] == 0))
+        return PartEncoding::Utf16LittleEndian;
+    return PartEncoding::Utf8;
+}
+
+namespace {
+
+/// Makes an XML declaration at the start of `xml` name UTF-8 as the encoding, where it names one.
+void declareUtf8(std::string& xml)
+{
+    constexpr std::string_view start = "<?xml";
+    if (!xml.starts_with(start))
+        return;
+    const std::string_view declaration = std::string_view(xml).substr(0, xml.find("?>"));
+    std::string_view rest = declaration.substr(start.size());
+    while (const std::optional<XmlAttribute> attribute = takeAttribute(rest)) {
+        if (attribute->name == "encoding") {
+            const auto offset = static_cast<std::size_t>(attribute->value.data() - xml.data());
+            xml.replace(offset, attribute->value.size(), "UTF-8");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::string partTextInUtf8(std::string bytes)
+{
+    const PartEncoding encoding = partEncodingOf(bytes);
+    if (encoding == PartEncoding::Utf8)
+        return bytes;
+    QStringDecoder decoder(encoding == PartEncoding::Utf16BigEndian ? QStringConverter::Utf16BE
+                                                                    : QStringConverter::Utf16LE);
+    const QString text = decoder(QByteArrayView(bytes));
+    std::string utf8 = text.toStdString();
+    declareUtf8(utf8);
+    return utf8;
 }

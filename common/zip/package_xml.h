@@ -88,5 +88,16 @@ void appendXmlText(std::string& xml, std::string_view utf8);
 std::string escapeXmlText(std::string_view utf8);
 /// Likewise for a value between double quotes, where the quote, tabs and line breaks are escaped too.
 std::string escapeXmlAttribute(std::string_view utf8);
+/// The encodings that the XML parts of a package may be written in.
+enum class PartEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+/// Tells the encoding of a part from its first bytes: by a byte-order mark, or else by the zero byte that the first
+/// character, which is ASCII in a document, has in UTF-16. UTF-8 when nothing says otherwise.
+PartEncoding partEncodingOf(std::string_view firstBytes);
+
+/// The text of a part in UTF-8: a UTF-16 part is converted, its byte-order mark dropped and its XML declaration made
+/// to name UTF-8. Every other part is returned as it is.
+std::string partTextInUtf8(std::string bytes);
+
 /// Resolves the five predefined entities and character references; anything else stays as it is.
 std::string unescapeXmlText(std::string_view xml);
