@@ -1,5 +1,6 @@
 #include "excel_write/format/source_package.h"
 
+#include "common/zip/package_xml.h"
 #include "common/zip/well_formed_xml.h"
 #include "excel_write/format/outcome.h"
 
@@ -50,9 +51,10 @@ std::string SourcePackage::read(std::string_view part)
     std::optional<std::string> bytes = zip_.readToEnd();
     if (!bytes)
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
-    if (findMalformedXml(*bytes))
+    std::string text = partTextInUtf8(std::move(*bytes));
+    if (findMalformedXml(text))
         throwUnusable(part);
-    return std::move(*bytes);
+    return text;
 }
 
 void SourcePackage::requireWellFormed(std::string_view part)
@@ -87,6 +89,8 @@ void SourcePackage::open(std::string_view part)
     if (found == entries_.end())
         throwUnusable(part);
     openEntry_ = found->second;
+    atStart_ = true;
+    decoder_.reset();
     if (failed(zip_.openEntry(*openEntry_)))
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
 }
@@ -94,12 +98,38 @@ void SourcePackage::open(std::string_view part)
 std::size_t SourcePackage::readBlock(std::string& buffer, std::size_t count)
 {
     const std::size_t start = buffer.size();
+    if (!atStart_ && !decoder_) {
+        appendBytes(buffer, count);
+        return buffer.size() - start;
+    }
+    // The first block tells the encoding. A block of UTF-16 may end inside a character, and give nothing until the
+    // next one.
+    std::string bytes;
+    do {
+        bytes.clear();
+        appendBytes(bytes, count);
+        if (std::exchange(atStart_, false)) {
+            if (const PartEncoding encoding = partEncodingOf(bytes); encoding != PartEncoding::Utf8)
+                decoder_.emplace(encoding);
+        }
+        if (!decoder_)
+            buffer += bytes;
+        else if (bytes.empty())
+            decoder_->finish(buffer);
+        else
+            decoder_->decode(bytes, buffer);
+    } while (buffer.size() == start && !bytes.empty());
+    return buffer.size() - start;
+}
+
+void SourcePackage::appendBytes(std::string& buffer, std::size_t count)
+{
+    const std::size_t start = buffer.size();
     buffer.resize(start + count);
     const std::int64_t done = zip_.read(buffer.data() + start, count);
     if (done < 0)
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
     buffer.resize(start + static_cast<std::size_t>(done));
-    return static_cast<std::size_t>(done);
 }
 
 std::string SourcePackage::holdBack(std::string_view part)

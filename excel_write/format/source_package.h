@@ -21,7 +21,8 @@ public:
     explicit SourcePackage(ZipReader& zip);
 
     bool contains(std::string_view part) const { return entries_.contains(partKey(part)); }
-    /// The text of a part, which is rewritten as text: one that is no well-formed XML document is unusable.
+    /// The text of a part, which is rewritten as text: one that is no well-formed XML document is unusable. Parts in
+    /// UTF-16 come in UTF-8, here and from readBlock.
     std::string read(std::string_view part);
     /// Reads a part through, in blocks, and throws unless it is a well-formed XML document.
     void requireWellFormed(std::string_view part);
@@ -36,10 +37,17 @@ public:
     void copyRest(ZipWriter& output);
 
 private:
+    /// Appends up to `count` bytes of the open part as they are stored.
+    void appendBytes(std::string& buffer, std::size_t count);
+
     ZipReader& zip_;
     std::map<std::string, const ZipEntry*> entries_;
     std::set<std::string> heldBack_;
     const ZipEntry* openEntry_ = nullptr;
+    /// Of the open part: whether its encoding is still to be told from its first bytes, and its decoder if it is
+    /// UTF-16.
+    bool atStart_ = false;
+    std::optional<Utf16PartDecoder> decoder_;
 };
 
 } // namespace xlsx_write
