@@ -90,35 +90,44 @@ void SourcePackage::open(std::string_view part)
         throwUnusable(part);
     openEntry_ = found->second;
     atStart_ = true;
+    atEnd_ = false;
     decoder_.reset();
+    pending_.clear();
+    pendingAt_ = 0;
     if (failed(zip_.openEntry(*openEntry_)))
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
 }
 
 std::size_t SourcePackage::readBlock(std::string& buffer, std::size_t count)
 {
-    const std::size_t start = buffer.size();
-    if (!atStart_ && !decoder_) {
-        appendBytes(buffer, count);
-        return buffer.size() - start;
-    }
-    // The first block tells the encoding. A block of UTF-16 may end inside a character, and give nothing until the
-    // next one.
-    std::string bytes;
-    do {
-        bytes.clear();
-        appendBytes(bytes, count);
-        if (std::exchange(atStart_, false)) {
-            if (const PartEncoding encoding = partEncodingOf(bytes); encoding != PartEncoding::Utf8)
-                decoder_.emplace(encoding);
+    // The first block tells the encoding.
+    if (std::exchange(atStart_, false)) {
+        appendBytes(pending_, count);
+        if (const PartEncoding encoding = partEncodingOf(pending_); encoding != PartEncoding::Utf8) {
+            decoder_.emplace(encoding);
+            decoder_->decode(std::exchange(pending_, {}), pending_);
         }
-        if (!decoder_)
-            buffer += bytes;
-        else if (bytes.empty())
-            decoder_->finish(buffer);
+    }
+    // A block of UTF-16 may end inside a character, and give nothing until the next one.
+    while (decoder_ && pendingAt_ == pending_.size() && !atEnd_) {
+        pending_.clear();
+        pendingAt_ = 0;
+        std::string bytes;
+        appendBytes(bytes, count);
+        atEnd_ = bytes.empty();
+        if (atEnd_)
+            decoder_->finish(pending_);
         else
-            decoder_->decode(bytes, buffer);
-    } while (buffer.size() == start && !bytes.empty());
+            decoder_->decode(bytes, pending_);
+    }
+    if (pendingAt_ < pending_.size() || decoder_) {
+        const std::size_t taken = std::min(count, pending_.size() - pendingAt_);
+        buffer.append(pending_, pendingAt_, taken);
+        pendingAt_ += taken;
+        return taken;
+    }
+    const std::size_t start = buffer.size();
+    appendBytes(buffer, count);
     return buffer.size() - start;
 }
 

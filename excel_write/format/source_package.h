@@ -28,7 +28,7 @@ public:
     void requireWellFormed(std::string_view part);
     /// Opens a part for readBlock.
     void open(std::string_view part);
-    /// Appends up to `count` bytes of the open part, and answers how many: 0 at its end.
+    /// Appends up to `count` bytes of the open part, in UTF-8, and answers how many: 0 at its end.
     std::size_t readBlock(std::string& buffer, std::size_t count);
 
     /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored.
@@ -44,10 +44,13 @@ private:
     std::map<std::string, const ZipEntry*> entries_;
     std::set<std::string> heldBack_;
     const ZipEntry* openEntry_ = nullptr;
-    /// Of the open part: whether its encoding is still to be told from its first bytes, and its decoder if it is
-    /// UTF-16.
+    // Of the open part: whether its encoding is still to be told from its first bytes, its decoder if it is UTF-16,
+    // and what has been read and not handed out by readBlock, from pendingAt_ on.
     bool atStart_ = false;
+    bool atEnd_ = false;
     std::optional<Utf16PartDecoder> decoder_;
+    std::string pending_;
+    std::size_t pendingAt_ = 0;
 };
 
 } // namespace xlsx_write

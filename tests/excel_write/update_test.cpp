@@ -209,6 +209,18 @@ change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
     }
 }
 
+TEST_F(WorkbookUpdate, SplitsASheetInUtf16OfManyBlocks)
+{
+    makeBook("for i in range(20000): sheet.append([f'漢字{i}', i])");
+    editParts("for name in parts: parts[name] = ('<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + "
+              "parts[name]).encode('utf-16-le')");
+    ASSERT_THAT(write(oneRow, "K", "mode='2' sheetName='Data' startRow='0'"), Succeeded());
+    EXPECT_EQ(inspect("sheet.max_row, values(sheet)[19999], values(sheet)[20000:]"),
+              "20002 ['漢字19999', 19999] [['n', None], [7, None]]");
+    ASSERT_THAT(write(oneRow, "K", "mode='2' sheetName='Data' startRow='3'"), Succeeded());
+    EXPECT_EQ(inspect("values(sheet)"), "[['漢字0', 0], ['漢字1', 1], ['n', None], [7, None]]");
+}
+
 TEST_F(WorkbookUpdate, ReplacesADefinedNameAndAsksForACalculation)
 {
     makeBook("");
