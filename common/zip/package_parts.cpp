@@ -57,11 +57,11 @@ std::vector<PartRelationship> readPartRelationships(ZipReader& package, std::str
     return relationships;
 }
 
-MainPart findMainPart(ZipReader& package, std::string_view usualName)
+std::string findMainPart(ZipReader& package, std::string_view usualName)
 {
     for (const PartRelationship& relationship : readPartRelationships(package, {})) {
         if (relationship.type == "officeDocument" && package.findPart(partNameAsText(relationship.part)))
-            return {relationship.part, true};
+            return relationship.part;
     }
-    return {package.findPart(partNameAsText(usualName)) ? std::string(usualName) : std::string(), false};
+    return package.findPart(partNameAsText(usualName)) ? std::string(usualName) : std::string();
 }

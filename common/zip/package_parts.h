@@ -29,11 +29,6 @@ std::string resolvePartName(std::string_view owner, std::string_view target);
 /// that cannot be read.
 std::vector<PartRelationship> readPartRelationships(ZipReader& package, std::string_view owner);
 
-/// The main part: the one that the package's relationships name, or else `usualName`. Its name is empty when the
+/// The name of the main part: the one that the package's relationships name, or else `usualName`. Empty when the
 /// package holds neither.
-struct MainPart {
-    std::string name;
-    /// Whether the package's relationships name it.
-    bool isNamed = false;
-};
-MainPart findMainPart(ZipReader& package, std::string_view usualName);
+std::string findMainPart(ZipReader& package, std::string_view usualName);

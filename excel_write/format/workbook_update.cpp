@@ -17,8 +17,8 @@ constexpr std::string_view sheetTargetStart = "worksheets/sheet";
 /// The part that the package names as its main one, or else the usual one.
 std::string findWorkbookPart(ZipReader& source)
 {
-    const MainPart main = findMainPart(source, WorkbookPart::usualName);
-    return main.name.empty() ? std::string(WorkbookPart::usualName) : main.name;
+    const std::string main = findMainPart(source, WorkbookPart::usualName);
+    return main.empty() ? std::string(WorkbookPart::usualName) : main;
 }
 
 bool needsStyles(const WriteOptions& options)

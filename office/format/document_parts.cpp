@@ -63,10 +63,11 @@ std::string findStyles(ZipReader& package, const std::string& document)
 DocumentParts findDocumentParts(ZipReader& package, DocumentKind kind)
 {
     const bool word = kind == DocumentKind::Word;
-    const MainPart main = findMainPart(package, word ? usualDocument : usualPresentation);
-    const std::string mainName = main.name.empty() ? std::string(word ? usualDocument : usualPresentation) : main.name;
+    const std::string_view usualMain = word ? usualDocument : usualPresentation;
+    const std::string main = findMainPart(package, usualMain);
+    const std::string mainName = main.empty() ? std::string(usualMain) : main;
     DocumentParts parts{.contentTypes = entryOf(package, "[Content_Types].xml"),
-                        .main = entryOf(package, main.name),
+                        .main = entryOf(package, main),
                         .mainRelationships = entryOf(package, relationshipsPartName(mainName)),
                         .mainFolder = partFolderOf(mainName)};
     if (word)
