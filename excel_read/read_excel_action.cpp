@@ -110,6 +110,23 @@ public:
                              .arg(action_.currentFileName()));
     }
 
+    void missingStyles(const QString& part) override
+    {
+        if (action_.isRunning())
+            action_.warn(
+                QStringLiteral("Excel File '%1':The styles part '%2' that the workbook names is missing. Dates may be "
+                               "read as numbers.")
+                    .arg(action_.currentFileName(), part));
+    }
+
+    void missingSharedStrings(const QString& part) override
+    {
+        if (action_.isRunning())
+            action_.warn(QStringLiteral("Excel File '%1':The part '%2' that holds the texts of the workbook is "
+                                        "missing. Cells that refer to its texts are read as missing values.")
+                             .arg(action_.currentFileName(), part));
+    }
+
 private:
     ReaderAction& action_;
     WarningCap unsupportedCells_{maxWarningsOfAKind + 1};

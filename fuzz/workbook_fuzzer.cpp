@@ -47,6 +47,8 @@ class Unconcerned final : public XlsxObserver {
     void rowOutOfOrder(qint64 /*row*/) override {}
     void outsideSheet(const QString& /*place*/) override {}
     void damagedStyles() override {}
+    void missingStyles(const QString& /*part*/) override {}
+    void missingSharedStrings(const QString& /*part*/) override {}
 };
 
 void readRows(XlsxTable& table, bool asLaterSheet)

@@ -3,6 +3,7 @@
 #include "common/actions/parameter_exchange.h"
 #include "common/text/utf.h"
 #include "office/document_output.h"
+#include "office/format/document_parts.h"
 #include "office/format/template_copy.h"
 
 #include <varnoque/main_ui.h>
@@ -164,15 +165,19 @@ Status ActionWriteDoc::writeDocument(const OneRow& row)
     const auto failure = [&] {
         return errorFlag() ? Status::Failed : reportCopyFailure(*this, copy, templateName, outputName, copyMessages);
     };
+    if (failed(copy.openTemplate()))
+        return failure();
+    const DocumentParts parts = findDocumentParts(copy.templatePackage(), kind);
     // Rows often share a template: its parts are checked the first time only.
     const bool known = soundTemplates_.contains(templateName);
-    if (failed(known ? copy.open()
-                     : copy.open([&](const std::string& name) { return rewriteOf(name, kind) != Rewrite::None; })))
+    if (failed(known ? copy.open() : copy.open([&](const std::string& name) {
+            return rewriteOf(name, parts, kind) != Rewrite::None;
+        })))
         return failure();
     soundTemplates_.insert(templateName);
 
     for (const ZipEntry& entry : copy.entries()) {
-        const Rewrite rewrite = rewriteOf(entry.name, kind);
+        const Rewrite rewrite = rewriteOf(entry.name, parts, kind);
         if (rewrite == Rewrite::None) {
             if (failed(copy.copy(entry)))
                 return failure();
@@ -187,20 +192,20 @@ Status ActionWriteDoc::writeDocument(const OneRow& row)
         if (failed(written) || failed(copy.closeEntry()))
             return failure();
     }
-    if (failed(storePictures(copy, document)) || failed(copy.finish()))
+    if (failed(storePictures(copy, document, parts)) || failed(copy.finish()))
         return failure();
     return Status::Ok;
 }
 
-ActionWriteDoc::Rewrite ActionWriteDoc::rewriteOf(const std::string& name, DocumentKind kind) const
+ActionWriteDoc::Rewrite ActionWriteDoc::rewriteOf(const std::string& name, const DocumentParts& parts,
+                                                  DocumentKind kind) const
 {
     const bool word = kind == DocumentKind::Word;
-    if (!textColumns.isEmpty() && (word ? name == "word/document.xml" : name.starts_with("ppt/slides/slide")))
+    if (!textColumns.isEmpty() && (word ? name == parts.main : parts.slides.contains(name)))
         return Rewrite::Text;
-    if (!imageColumns.isEmpty() &&
-        (word ? name == "word/_rels/document.xml.rels" : name.starts_with("ppt/slides/_rels/slide")))
+    if (!imageColumns.isEmpty() && (word ? name == parts.mainRelationships : parts.slideRelationships.contains(name)))
         return Rewrite::Images;
-    return name == "[Content_Types].xml" ? Rewrite::ContentTypes : Rewrite::None;
+    return name == parts.contentTypes ? Rewrite::ContentTypes : Rewrite::None;
 }
 
 Status ActionWriteDoc::rewriteText(TemplateCopy& copy, std::string_view text, Document& document)
@@ -247,14 +252,15 @@ Status ActionWriteDoc::rewriteContentTypes(TemplateCopy& copy, std::string_view 
     return copy.write(types ? std::string_view(*types) : text);
 }
 
-Status ActionWriteDoc::storePictures(TemplateCopy& copy, const Document& document)
+Status ActionWriteDoc::storePictures(TemplateCopy& copy, const Document& document, const DocumentParts& parts)
 {
-    const QString pattern =
-        document.kind == DocumentKind::Word ? "word/media/__Orsk_img%1%2" : "ppt/media/__Orsk_img%1%2";
+    // The relationships of a Word document name its pictures from its own folder.
+    const std::string folder = document.kind == DocumentKind::Word ? parts.mainFolder : "ppt/";
+    const QString pattern = "media/__Orsk_img%1%2";
     std::string block;
     for (int number = 1; number <= document.embedded.size(); ++number) {
         const QString& file = document.embedded[number - 1];
-        if (failed(copy.add(pattern.arg(number).arg(imageExtension(file)).toStdString())))
+        if (failed(copy.add(folder + pattern.arg(number).arg(imageExtension(file)).toStdString())))
             return fail("\nERROR: problem writing the output file(5)\n");
         QFile picture(file);
         if (!picture.open(QIODevice::ReadOnly))

@@ -9,7 +9,8 @@
 
 namespace office {
 class TemplateCopy;
-}
+struct DocumentParts;
+} // namespace office
 
 /// writeDoc: passes its rows on and fills one Word or PowerPoint document per row from a template: texts at
 /// "%column%" markers, pictures where a relationship's target names an image column.
@@ -63,11 +64,11 @@ private:
     Status rewriteText(office::TemplateCopy& copy, std::string_view text, Document& document);
     Status rewriteImages(office::TemplateCopy& copy, std::string_view text, Document& document);
     Status rewriteContentTypes(office::TemplateCopy& copy, std::string_view text, const Document& document);
-    Status storePictures(office::TemplateCopy& copy, const Document& document);
+    Status storePictures(office::TemplateCopy& copy, const Document& document, const office::DocumentParts& parts);
 
     /// What becomes of an entry of the template.
     enum class Rewrite { None, Text, Images, ContentTypes };
-    Rewrite rewriteOf(const std::string& name, office::DocumentKind kind) const;
+    Rewrite rewriteOf(const std::string& name, const office::DocumentParts& parts, office::DocumentKind kind) const;
 
     std::optional<Columns> columns_;
     std::optional<office::MarkerHeap> heap_;

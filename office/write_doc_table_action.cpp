@@ -1,9 +1,11 @@
 #include "office/write_doc_table_action.h"
 
 #include "common/actions/parameter_exchange.h"
+#include "common/zip/package_xml.h"
 #include "common/zip/zip_reader.h"
 #include "office/document_output.h"
 #include "office/format/doc_table.h"
+#include "office/format/document_parts.h"
 
 #include <varnoque/main_ui.h>
 
@@ -25,10 +27,6 @@ const ActionInfo actionInfo{
 // Unlike the other Office writers, this one lets the rest of the graph go on after a failure.
 const CopyMessages copyMessages{
     .writer = OfficeWriter::DocTable, .outputKind = "Report", .lead = "", .stopsRun = false};
-
-/// The two parts that are rewritten; every other entry is copied.
-constexpr std::string_view documentPart = "word/document.xml";
-constexpr std::string_view stylesPart = "word/styles.xml";
 
 /// Whether a part of a Word document holds text outside its body: a header, a footer, the notes or the comments.
 bool isOutsideBody(const std::string& name)
@@ -53,7 +51,7 @@ std::vector<std::pair<std::string, std::string>> partsOutsideBody(const GlobalPa
         if (!isOutsideBody(entry.name))
             continue;
         if (std::optional<std::string> text = readZipEntry(*package, entry))
-            parts.emplace_back(entry.name, std::move(*text));
+            parts.emplace_back(entry.name, partTextInUtf8(std::move(*text)));
     }
     return parts;
 }
@@ -228,7 +226,14 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     const QString outputName = expandFile(output);
     TemplateCopy copy(globals(), templateName, outputName);
     const auto failure = [&] { return reportCopyFailure(*this, copy, templateName, outputName, copyMessages); };
-    if (failed(copy.open([](const std::string& name) { return name == documentPart || name == stylesPart; })))
+    if (failed(copy.openTemplate()))
+        return failure();
+    // The document and its styles are rewritten; every other entry is copied.
+    const DocumentParts parts = findDocumentParts(copy.templatePackage(), DocumentKind::Word);
+    const auto isRewritten = [&parts](const std::string& name) {
+        return !name.empty() && (name == parts.main || name == parts.styles);
+    };
+    if (failed(copy.open(isRewritten)))
         return failure();
 
     std::vector<std::string> used(markerTexts.size());
@@ -241,8 +246,8 @@ Status ActionWriteDocTable::writeDocument(const std::vector<std::string>& marker
     std::vector<bool> found(markerTexts.size());
 
     for (const ZipEntry& entry : copy.entries()) {
-        const bool isDocument = entry.name == documentPart;
-        if (!isDocument && entry.name != stylesPart) {
+        const bool isDocument = entry.name == parts.main;
+        if (!isRewritten(entry.name)) {
             if (failed(copy.copy(entry)))
                 return failure();
             continue;
@@ -329,16 +334,19 @@ bool ActionWriteDocTable::readTemplateStyles()
         raiseErrorFlag();
         return true;
     }
-    const ZipEntry* styles = package->locate(u"word/styles.xml");
-    if (styles == nullptr)
+    const std::string stylesPart = findDocumentParts(*package, DocumentKind::Word).styles;
+    const auto styles = std::ranges::find(package->entries(), stylesPart, &ZipEntry::name);
+    if (stylesPart.empty() || styles == package->entries().end())
         return true;
     const std::optional<std::string> text = readZipEntry(*package, *styles);
     if (!text) {
-        MainUI::addLog(LogLevel::Error, "ERROR: problem reading the template file(1)\n" +
-                                            QString("(part 'word/styles.xml' of template file '%1')\n").arg(name));
+        MainUI::addLog(
+            LogLevel::Error,
+            "ERROR: problem reading the template file(1)\n" +
+                QString("(part '%1' of template file '%2')\n").arg(QString::fromStdString(stylesPart), name));
         raiseErrorFlag();
         return true;
     }
-    parseTableStyles(*text, styleNames, styleIds);
+    parseTableStyles(partTextInUtf8(*text), styleNames, styleIds);
     return onlyTableNormal(styleIds);
 }

@@ -6,6 +6,7 @@
 #include "common/zip/package_xml.h"
 #include "common/zip/zip_reader.h"
 #include "office/document_output.h"
+#include "office/format/document_parts.h"
 #include "office/format/template_copy.h"
 
 #include <varnoque/main_ui.h>
@@ -172,10 +173,13 @@ bool ActionWriteReport::scanTemplate(const QString& path, std::vector<ChartTag>&
     const auto dropped = [this](const char* problem, const QString& text) {
         warn(QString("\nwarning: couldn't find %1 for tag %2").arg(problem, text));
     };
+    const ChartParts charts(*package, folder);
     for (const ZipEntry& entry : package->entries()) {
-        if (!entry.name.starts_with(folder))
+        if (!charts.contains(entry))
             continue;
-        const std::optional<std::string> part = readZipEntry(*package, entry);
+        std::optional<std::string> part = readZipEntry(*package, entry);
+        if (part)
+            part = partTextInUtf8(std::move(*part));
         if (!part) {
             MainUI::addLog(LogLevel::Error, QString("\nERROR: cannot open file '%1' in the zipfile for read")
                                                 .arg(QString::fromStdString(entry.name)));

@@ -320,3 +320,79 @@ std::string unescapeXmlText(std::string_view xml)
     }
     return text.append(xml);
 }
+
+PartEncoding partEncodingOf(std::string_view firstBytes)
+{
+    if (firstBytes.size() < 2 || firstBytes.starts_with("\xEF\xBB\xBF"))
+        return PartEncoding::Utf8;
+    if (firstBytes.starts_with("\xFE\xFF") || (firstBytes[0] == 0 && firstBytes[1] != 0))
+        return PartEncoding::Utf16BigEndian;
+    if (firstBytes.starts_with("\xFF\xFE") || (firstBytes[0] != 0 && firstBytes[1] == 0))
+        return PartEncoding::Utf16LittleEndian;
+    return PartEncoding::Utf8;
+}
+
+namespace {
+
+/// Makes an XML declaration at the start of `xml` name UTF-8 as the encoding, where it names one.
+void declareUtf8(QString& xml)
+{
+    constexpr std::string_view start = "<?xml";
+    const qsizetype end = xml.indexOf(u"?>");
+    if (!xml.startsWith(QLatin1StringView(start)) || end < 0)
+        return;
+    // One byte for each unit, so that places in it are places in `xml`.
+    const QByteArray declaration = xml.first(end).toLatin1();
+    std::string_view rest = std::string_view(declaration.data(), declaration.size()).substr(start.size());
+    while (const std::optional<XmlAttribute> attribute = takeAttribute(rest)) {
+        if (attribute->name == "encoding") {
+            const auto value = static_cast<qsizetype>(attribute->value.data() - declaration.data());
+            xml.replace(value, static_cast<qsizetype>(attribute->value.size()), QStringLiteral("UTF-8"));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::string partTextInUtf8(std::string bytes)
+{
+    const PartEncoding encoding = partEncodingOf(bytes);
+    if (encoding == PartEncoding::Utf8)
+        return bytes;
+    std::string utf8;
+    Utf16PartDecoder decoder(encoding);
+    decoder.decode(bytes, utf8);
+    decoder.finish(utf8);
+    return utf8;
+}
+
+Utf16PartDecoder::Utf16PartDecoder(PartEncoding encoding)
+    : decoder_(encoding == PartEncoding::Utf16BigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)
+{
+}
+
+void Utf16PartDecoder::decode(std::string_view bytes, std::string& utf8)
+{
+    // The declaration is as long as a start tag: enough that it ends within this much.
+    constexpr qsizetype declarationUnits = 1024;
+    pending_ += decoder_(QByteArrayView(bytes));
+    if (!atStart_ || pending_.contains(u'>') || pending_.size() > declarationUnits)
+        appendPending(utf8, false);
+}
+
+void Utf16PartDecoder::finish(std::string& utf8)
+{
+    appendPending(utf8, true);
+}
+
+void Utf16PartDecoder::appendPending(std::string& utf8, bool isLast)
+{
+    if (std::exchange(atStart_, false))
+        declareUtf8(pending_);
+    // A surrogate pair may be cut in two.
+    const qsizetype complete =
+        !isLast && !pending_.isEmpty() && pending_.back().isHighSurrogate() ? pending_.size() - 1 : pending_.size();
+    utf8 += pending_.first(complete).toStdString();
+    pending_.remove(0, complete);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringDecoder>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,5 +90,36 @@ void appendXmlText(std::string& xml, std::string_view utf8);
 std::string escapeXmlText(std::string_view utf8);
 /// Likewise for a value between double quotes, where the quote, tabs and line breaks are escaped too.
 std::string escapeXmlAttribute(std::string_view utf8);
+/// The encodings that the XML parts of a package may be written in.
+enum class PartEncoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+/// Tells the encoding of a part from its first bytes: by a byte-order mark, or else by the zero byte that the first
+/// character, which is ASCII in a document, has in UTF-16. UTF-8 when nothing says otherwise.
+PartEncoding partEncodingOf(std::string_view firstBytes);
+
+/// The text of a part in UTF-8: a UTF-16 part is converted, its byte-order mark dropped and its XML declaration made
+/// to name UTF-8. Every other part is returned as it is.
+std::string partTextInUtf8(std::string bytes);
+
+/// Does what partTextInUtf8 does, piece by piece, for a part in UTF-16 of the given byte order.
+class Utf16PartDecoder {
+public:
+    explicit Utf16PartDecoder(PartEncoding encoding);
+
+    /// Appends the UTF-8 text of `bytes`, which carry on from those before, as far as it is known: the end of a
+    /// piece may lie inside a character, or inside the XML declaration.
+    void decode(std::string_view bytes, std::string& utf8);
+    /// Appends what is left, at the end of the part.
+    void finish(std::string& utf8);
+
+private:
+    void appendPending(std::string& utf8, bool isLast);
+
+    QStringDecoder decoder_;
+    /// Decoded and not yet appended.
+    QString pending_;
+    bool atStart_ = true;
+};
+
 /// Resolves the five predefined entities and character references; anything else stays as it is.
 std::string unescapeXmlText(std::string_view xml);

@@ -3,6 +3,7 @@
 #include "common/markup/name_stack.h"
 #include "common/markup/tokenizer_error.h"
 #include "common/markup/xml_tokenizer.h"
+#include "common/zip/package_xml.h"
 
 #include <algorithm>
 #include <string>
@@ -83,6 +84,77 @@ private:
     unsigned char low_ = 0x80;
     unsigned char high_ = 0xBF;
     std::uint32_t recent_ = 0; ///< the last three bytes
+};
+
+/// The bytes of an input in UTF-8: those of a UTF-16 document are converted as partTextInUtf8 converts them.
+class Utf8Input final : public TokenizerInput {
+public:
+    explicit Utf8Input(TokenizerInput& inner) : inner_(inner) {}
+
+    std::int64_t read(void* buffer, std::size_t maxBytes) override
+    {
+        if (!started_ && !start())
+            return -1;
+        if (!decoder_ && served_ == pending_.size())
+            return inner_.read(buffer, maxBytes);
+        while (decoder_ && served_ == pending_.size() && !innerEnded_) {
+            pending_.clear();
+            served_ = 0;
+            if (!decodeMore(maxBytes))
+                return -1;
+        }
+        const std::size_t count = pending_.copy(static_cast<char*>(buffer), maxBytes, served_);
+        served_ += count;
+        return static_cast<std::int64_t>(count);
+    }
+
+private:
+    /// Reads the first bytes, which tell the encoding.
+    bool start()
+    {
+        started_ = true;
+        constexpr std::size_t probeBytes = 4;
+        pending_.resize(probeBytes);
+        std::size_t length = 0;
+        for (std::int64_t count = 1; length < probeBytes && count > 0; length += static_cast<std::size_t>(count)) {
+            count = inner_.read(pending_.data() + length, probeBytes - length);
+            if (count < 0)
+                return false;
+            innerEnded_ = count == 0;
+        }
+        pending_.resize(length);
+        if (const PartEncoding encoding = partEncodingOf(pending_); encoding != PartEncoding::Utf8) {
+            decoder_.emplace(encoding);
+            std::string converted;
+            decoder_->decode(pending_, converted);
+            if (innerEnded_)
+                decoder_->finish(converted);
+            pending_ = std::move(converted);
+        }
+        return true;
+    }
+
+    bool decodeMore(std::size_t maxBytes)
+    {
+        std::string bytes(maxBytes, '\0');
+        const std::int64_t count = inner_.read(bytes.data(), bytes.size());
+        if (count < 0)
+            return false;
+        innerEnded_ = count == 0;
+        if (innerEnded_)
+            decoder_->finish(pending_);
+        else
+            decoder_->decode(std::string_view(bytes).substr(0, static_cast<std::size_t>(count)), pending_);
+        return true;
+    }
+
+    TokenizerInput& inner_;
+    std::optional<Utf16PartDecoder> decoder_;
+    /// Bytes to hand on before any further ones are read.
+    std::string pending_;
+    std::size_t served_ = 0;
+    bool started_ = false;
+    bool innerEnded_ = false;
 };
 
 class TextInput final : public TokenizerInput {
@@ -434,7 +506,8 @@ QString MalformedXml::describe() const
 
 std::optional<MalformedXml> findMalformedXml(TokenizerInput& input)
 {
-    CheckedBytes bytes(input);
+    Utf8Input utf8(input);
+    CheckedBytes bytes(utf8);
     XMLTokenizer tokenizer(&bytes, bufferBytes);
     tokenizer.setOptionFlag(false);
     tokenizer.setInputEncoding(InputEncoding::Utf8);

@@ -35,6 +35,26 @@ ZipEntryAttributes attributesFrom(const unz_file_info64& info)
             .utf8Name = (info.flag & zip_format::utf8NameFlag) != 0};
 }
 
+/// Nothing for a name that claims to be UTF-8 and is not: it matches no name, rather than one with U+FFFD in it.
+std::optional<QString> decodedName(const ZipEntry& entry)
+{
+    if (entry.attributes.utf8Name) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString decoded = decoder(QByteArrayView(entry.name));
+        return decoder.hasError() ? std::nullopt : std::optional(std::move(decoded));
+    }
+    QString decoded(static_cast<qsizetype>(entry.name.size()), Qt::Uninitialized);
+    std::transform(entry.name.begin(), entry.name.end(), decoded.begin(),
+                   [](char byte) { return QChar(fromCodePage850(byte)); });
+    return decoded;
+}
+
+void addFirst(QHash<QString, std::size_t>& index, const QString& name, std::size_t position)
+{
+    if (!index.contains(name))
+        index.insert(name, position);
+}
+
 } // namespace
 
 bool ZipEntry::isFile() const
@@ -47,14 +67,21 @@ bool ZipEntry::isFile() const
 
 bool zipEntryNameEquals(const ZipEntry& entry, QStringView name)
 {
-    if (entry.attributes.utf8Name) {
-        // A byte that is no UTF-8 leaves the name unmatched rather than matching U+FFFD.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        const QString decoded = decoder(QByteArrayView(entry.name));
-        return !decoder.hasError() && decoded == name;
+    const std::optional<QString> decoded = decodedName(entry);
+    return decoded && *decoded == name;
+}
+
+QString foldedPartName(QStringView name)
+{
+    QString folded =
+        name.contains(u'%') ? QString::fromUtf8(QByteArray::fromPercentEncoding(name.toUtf8())) : name.toString();
+    for (QChar& unit : folded) {
+        if (unit == u'\\')
+            unit = u'/';
+        else if (unit >= u'A' && unit <= u'Z')
+            unit = QChar(unit.unicode() + (u'a' - u'A'));
     }
-    return std::equal(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
-                      [](char byte, QChar unit) { return fromCodePage850(byte) == unit.unicode(); });
+    return folded.startsWith(u'/') ? folded.sliced(1) : folded;
 }
 
 std::unique_ptr<ZipReader> ZipReader::open(const GlobalParameters* globals, const QString& fileName)
@@ -96,6 +123,10 @@ Status ZipReader::readDirectory()
         std::optional<ZipEntry> entry = moved == UNZ_OK ? currentEntry() : std::nullopt;
         if (!entry)
             return Status::Failed;
+        if (const std::optional<QString> name = decodedName(*entry)) {
+            addFirst(byName_, *name, entries_.size());
+            addFirst(byFoldedName_, foldedPartName(*name), entries_.size());
+        }
         entries_.push_back(std::move(*entry));
     }
     return Status::Ok;
@@ -125,9 +156,16 @@ const ZipEntry* ZipReader::locate(QStringView name) const
 {
     if (name.size() > maxNameUnits)
         return nullptr;
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [name](const ZipEntry& entry) { return zipEntryNameEquals(entry, name); });
-    return found == entries_.end() ? nullptr : &*found;
+    const auto found = byName_.constFind(name.toString());
+    return found == byName_.cend() ? nullptr : &entries_[*found];
+}
+
+const ZipEntry* ZipReader::findPart(QStringView name) const
+{
+    if (const auto exact = byName_.constFind(name.toString()); exact != byName_.cend())
+        return &entries_[*exact];
+    const auto folded = byFoldedName_.constFind(foldedPartName(name));
+    return folded == byFoldedName_.cend() ? nullptr : &entries_[*folded];
 }
 
 const ZipEntry* ZipReader::firstFile() const

@@ -2,6 +2,7 @@
 
 #include <varnoque/files.h>
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -41,6 +42,10 @@ struct ZipEntry {
 /// page 850 otherwise.
 bool zipEntryNameEquals(const ZipEntry& entry, QStringView name);
 
+/// What the name of a part has in common with the other spellings of it that a package may use: neither the case of
+/// ASCII letters, percent escapes nor the kind of slash count, and a slash in front is dropped.
+QString foldedPartName(QStringView name);
+
 /// A zip package open for reading, one entry at a time. Nothing is logged.
 class ZipReader {
 public:
@@ -61,6 +66,9 @@ public:
     const ZipEntry* locate(QStringView name) const;
     /// The first entry that isFile; null when there is none.
     const ZipEntry* firstFile() const;
+    /// The entry of the part that a package calls `name`: the one of exactly that name, else the first whose name
+    /// folds to the same (foldedPartName), as packages compare the names of their parts. Null when there is none.
+    const ZipEntry* findPart(QStringView name) const;
 
     /// Starts reading one of entries() from its first byte, in place of the entry that was open.
     Status openEntry(const ZipEntry& entry);
@@ -86,6 +94,9 @@ private:
     std::unique_ptr<MyReadFile> file_;
     void* handle_; ///< minizip's unzFile
     std::vector<ZipEntry> entries_;
+    /// Positions in entries_ of the first entry of each name, as it is and folded.
+    QHash<QString, std::size_t> byName_;
+    QHash<QString, std::size_t> byFoldedName_;
     std::unique_ptr<Zip64Entry> zip64Entry_; ///< in place of minizip's open entry
     State state_ = State::NoEntry;
     std::uint64_t position_ = 0;

@@ -1,11 +1,55 @@
 #include "excel_read/format/part_reader.h"
 
-#include <array>
+#include "common/zip/package_xml.h"
+
+#include <cstring>
 
 namespace excel_read {
 
+namespace {
+
+InputEncoding tokenizerEncoding(PartEncoding encoding)
+{
+    switch (encoding) {
+    case PartEncoding::Utf16LittleEndian:
+        return InputEncoding::Utf16;
+    case PartEncoding::Utf16BigEndian:
+        return InputEncoding::Utf16BigEndian;
+    case PartEncoding::Utf8:
+        break;
+    }
+    return InputEncoding::Utf8;
+}
+
+} // namespace
+
+std::string_view PeekableEntry::peek()
+{
+    headLength_ = 0;
+    headRead_ = 0;
+    failed_ = false;
+    while (headLength_ < head_.size()) {
+        const std::int64_t count = package_.read(head_.data() + headLength_, head_.size() - headLength_);
+        failed_ = count < 0;
+        if (count <= 0)
+            break;
+        headLength_ += static_cast<std::size_t>(count);
+    }
+    return {head_.data(), headLength_};
+}
+
+std::int64_t PeekableEntry::read(void* buffer, std::size_t maxBytes)
+{
+    if (headRead_ == headLength_)
+        return failed_ ? -1 : package_.read(buffer, maxBytes);
+    const std::size_t count = std::min(maxBytes, headLength_ - headRead_);
+    std::memcpy(buffer, head_.data() + headRead_, count);
+    headRead_ += count;
+    return static_cast<std::int64_t>(count);
+}
+
 PartReader::PartReader(PackageInput& package, std::size_t bufferBytes)
-    : package_(package), tokenizer_(&package, bufferBytes)
+    : package_(package), entry_(package), tokenizer_(&entry_, bufferBytes)
 {
     tokenizer_.setOptionFlag(false);
     tokenizer_.setInputEncoding(InputEncoding::Utf8);
@@ -17,6 +61,8 @@ Status PartReader::open(const QString& name)
     tokenizer_.reset();
     openNames_.clear();
     damaged_ = failed(package_.openEntry(name));
+    if (!damaged_)
+        tokenizer_.setInputEncoding(tokenizerEncoding(partEncodingOf(entry_.peek())));
     return okIf(!damaged_);
 }
 
@@ -24,7 +70,7 @@ Status PartReader::finish()
 {
     std::array<char, 0x4000> rest;
     for (std::int64_t count = 1; count > 0 && !damaged_;) {
-        count = package_.read(rest.data(), rest.size());
+        count = entry_.read(rest.data(), rest.size());
         damaged_ = count < 0;
     }
     return okIf(!damaged_);

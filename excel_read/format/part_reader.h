@@ -4,13 +4,32 @@
 #include "common/markup/xml_tokenizer.h"
 #include "excel_read/format/package_input.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace excel_read {
 
+/// The open entry of a package, whose first bytes can be looked at before a tokenizer reads them.
+class PeekableEntry final : public TokenizerInput {
+public:
+    explicit PeekableEntry(PackageInput& package) : package_(package) {}
+
+    /// Reads the first few bytes of the entry just opened; they are read again after that.
+    std::string_view peek();
+    std::int64_t read(void* buffer, std::size_t maxBytes) override;
+
+private:
+    PackageInput& package_;
+    std::array<char, 4> head_{};
+    std::size_t headLength_ = 0;
+    std::size_t headRead_ = 0;
+    bool failed_ = false;
+};
+
 /// Walks the XML parts of a package element by element, without building trees. Names lose their prefix and are
-/// matched without case. A part that cannot be read on looks as though all its elements had ended: ask isDamaged.
+/// matched without case. Parts may be UTF-8 or UTF-16 of either byte order. A part that cannot be read on looks as
+/// though all its elements had ended: ask isDamaged.
 class PartReader {
 public:
     /// How many elements are open; it identifies the innermost one for as long as that lasts.
@@ -84,6 +103,7 @@ private:
     }
 
     PackageInput& package_;
+    PeekableEntry entry_;
     XMLTokenizer tokenizer_;
     std::vector<std::uint32_t> openNames_;
     bool damaged_ = false;

@@ -1,5 +1,7 @@
 #include "excel_read/format/relationships.h"
 
+#include <QDir>
+
 namespace excel_read {
 
 StructureError Relationships::read(PartReader& part, const QString& owner)
@@ -22,11 +24,24 @@ StructureError Relationships::read(PartReader& part, const QString& owner)
     return part.isDamaged() ? StructureError::BadRelationship : StructureError::None;
 }
 
-QString workbookPartName(QString target)
+QString folderOf(const QString& part)
 {
-    if (target.startsWith(u'/'))
-        target.remove(0, 1);
-    return target.startsWith(u"xl/") ? target : "xl/" + target;
+    return part.first(part.lastIndexOf(u'/') + 1);
+}
+
+QString resolvePartName(const QString& owner, const QString& target)
+{
+    const QString path = target.startsWith(u'/') ? target : '/' + folderOf(owner) + target;
+    return QDir::cleanPath(path).sliced(1);
+}
+
+QString findPartName(const PartReader& part, const QString& owner, const QString& target)
+{
+    const QString resolved = resolvePartName(owner, target);
+    if (part.hasPart(resolved) || target.startsWith(u'/'))
+        return resolved;
+    const QString fromTop = resolvePartName({}, target);
+    return part.hasPart(fromTop) ? fromTop : resolved;
 }
 
 } // namespace excel_read

@@ -25,7 +25,13 @@ private:
     QHash<QString, QString> typesById_;
 };
 
-/// The entry name of a part that the workbook refers to, by an absolute or a relative target.
-QString workbookPartName(QString target);
+/// The name of the part that a relationship of the part `owner` leads to: a target is relative to the owner's folder,
+/// or, with a slash in front, to the top of the package. The empty owner stands for the package itself.
+QString resolvePartName(const QString& owner, const QString& target);
+/// Likewise, for a package that holds the part. Some producers write targets from the top of the package without the
+/// slash in front: where the relative reading names no part, that one is taken.
+QString findPartName(const PartReader& part, const QString& owner, const QString& target);
+/// With its slash; empty at the top of the package.
+QString folderOf(const QString& part);
 
 } // namespace excel_read

@@ -1,13 +1,32 @@
 #include "excel_read/format/workbook_part.h"
 
+#include "excel_read/format/relationships.h"
+
 namespace excel_read {
+
+namespace {
+
+/// The part that the package's own relationships name as its main one, or the usual one where they name none that the
+/// package holds.
+QString mainPartName(PartReader& part)
+{
+    Relationships package;
+    std::ignore = package.read(part, {});
+    const QString target = package.targetOfType(QStringLiteral("officeDocument"));
+    const QString named = target.isEmpty() ? QString() : findPartName(part, {}, target);
+    return !named.isEmpty() && part.hasPart(named) ? named : WorkbookPart::usualName.toString();
+}
+
+} // namespace
 
 StructureError WorkbookPart::read(PartReader& part)
 {
-    if (failed(part.open(QStringLiteral("xl/workbook.xml"))))
+    partName = mainPartName(part);
+    if (failed(part.open(partName)))
         return StructureError::NoWorkbookPart;
+    // The main part of a document or a presentation is no workbook part.
     if (failed(part.descend({u"workbook"})))
-        return StructureError::NoSheetList;
+        return partName == usualName ? StructureError::NoSheetList : StructureError::NoWorkbookPart;
 
     const PartReader::Depth workbook = part.depth();
     do {

@@ -8,8 +8,12 @@
 
 namespace excel_read {
 
-/// What xl/workbook.xml says.
+/// What the workbook part says: the main part of the package, usually xl/workbook.xml.
 struct WorkbookPart {
+    static constexpr QStringView usualName = u"xl/workbook.xml";
+
+    /// As the package names it.
+    QString partName;
     /// In the order of the tabs.
     QStringList sheetNames;
     /// For each sheet, the id of the relationship that leads to its part.

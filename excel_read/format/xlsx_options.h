@@ -32,6 +32,10 @@ public:
     virtual void outsideSheet(const QString& place) = 0;
     /// Dates may be read as plain numbers.
     virtual void damagedStyles() = 0;
+    /// The workbook names a styles part that the package lacks, so dates may be read as plain numbers.
+    virtual void missingStyles(const QString& part) = 0;
+    /// The workbook names a part of shared strings that the package lacks: the cells that refer to them are missing.
+    virtual void missingSharedStrings(const QString& part) = 0;
 };
 
 } // namespace excel_read

@@ -1,23 +1,10 @@
 #include "excel_read/format/xlsx_table.h"
 
 namespace excel_read {
-namespace {
-
-/// Nearly every package has these parts under the name of their type; the relationships know where else.
-std::optional<QString> findPart(const PartReader& part, const Relationships& relationships, const QString& type)
-{
-    for (const QString& target : {type + ".xml", relationships.targetOfType(type)}) {
-        if (!target.isEmpty() && part.hasPart(workbookPartName(target)))
-            return workbookPartName(target);
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 XlsxTable::XlsxTable(PartReader& part, const WorkbookPart& workbook, const TableOptions& options,
                      const XlsxOptions& xlsxOptions, XlsxObserver& observer)
-    : part_(part), options_(options), xlsxOptions_(xlsxOptions), observer_(observer),
+    : part_(part), workbookPart_(workbook.partName), options_(options), xlsxOptions_(xlsxOptions), observer_(observer),
       rows_(part, strings_, xlsxOptions.readFormulas, observer),
       converter_(xlsxOptions, options.errorCell, workbook.date1904, observer)
 {
@@ -26,7 +13,7 @@ XlsxTable::XlsxTable(PartReader& part, const WorkbookPart& workbook, const Table
 StructureError XlsxTable::open(const QString& sheetId)
 {
     Relationships relationships;
-    if (const auto error = relationships.read(part_, QStringLiteral("xl/workbook.xml")); failed(error))
+    if (const auto error = relationships.read(part_, workbookPart_); failed(error))
         return error;
     // Chart and dialog sheets stand in the list of sheets like worksheets, but their parts have no sheetData.
     if (const QString type = relationships.typeOf(sheetId); type == u"chartsheet" || type == u"dialogsheet") {
@@ -36,7 +23,7 @@ StructureError XlsxTable::open(const QString& sheetId)
     }
     if (const auto error = readSharedParts(relationships); failed(error))
         return error;
-    const QString worksheet = workbookPartName(relationships.targetOf(sheetId));
+    const QString worksheet = findPartName(part_, workbookPart_, relationships.targetOf(sheetId));
     if (xlsxOptions_.extractLinks && failed(converter_.links.read(part_, worksheet)))
         return StructureError::BadHyperlinks;
     return openWorksheet(worksheet);
@@ -44,11 +31,31 @@ StructureError XlsxTable::open(const QString& sheetId)
 
 StructureError XlsxTable::readSharedParts(const Relationships& relationships)
 {
-    const std::optional<QString> styles = findPart(part_, relationships, QStringLiteral("styles"));
-    if (styles && xlsxOptions_.datesByStyle && failed(converter_.styles.read(part_, *styles)))
-        observer_.damagedStyles();
-    const std::optional<QString> strings = findPart(part_, relationships, QStringLiteral("sharedStrings"));
-    return strings ? strings_.read(part_, *strings) : StructureError::None;
+    if (xlsxOptions_.datesByStyle) {
+        const SharedPart styles = findSharedPart(relationships, QStringLiteral("styles"));
+        if (styles.isMissing)
+            observer_.missingStyles(styles.name);
+        else if (!styles.name.isEmpty() && failed(converter_.styles.read(part_, styles.name)))
+            observer_.damagedStyles();
+    }
+    const SharedPart strings = findSharedPart(relationships, QStringLiteral("sharedStrings"));
+    if (strings.isMissing)
+        observer_.missingSharedStrings(strings.name);
+    return strings.isMissing || strings.name.isEmpty() ? StructureError::None : strings_.read(part_, strings.name);
+}
+
+/// The part of that type that the workbook's relationships name, or else the one of the usual name, which a workbook
+/// without texts, say, may well lack.
+XlsxTable::SharedPart XlsxTable::findSharedPart(const Relationships& relationships, const QString& type) const
+{
+    const QString usual = folderOf(workbookPart_) + type + ".xml";
+    const bool hasUsual = part_.hasPart(usual);
+    if (const QString target = relationships.targetOfType(type); !target.isEmpty()) {
+        const QString named = findPartName(part_, workbookPart_, target);
+        if (part_.hasPart(named) || !hasUsual)
+            return {named, !part_.hasPart(named)};
+    }
+    return {hasUsual ? usual : QString(), false};
 }
 
 StructureError XlsxTable::openWorksheet(const QString& name)

@@ -30,7 +30,15 @@ public:
     StructureError error() const { return error_; }
 
 private:
+    struct SharedPart {
+        /// Empty when there is none.
+        QString name;
+        /// Named by a relationship, and not in the package.
+        bool isMissing = false;
+    };
+
     StructureError readSharedParts(const Relationships& relationships);
+    SharedPart findSharedPart(const Relationships& relationships, const QString& type) const;
     StructureError openWorksheet(const QString& name);
     void seekRow();
     void holdNextRow();
@@ -42,6 +50,7 @@ private:
     void fillRow(Cell* cells);
 
     PartReader& part_;
+    QString workbookPart_;
     TableOptions options_;
     XlsxOptions xlsxOptions_;
     XlsxObserver& observer_;

@@ -10,10 +10,7 @@ Status ZipEntryInput::openArchive(const QString& fileName, const GlobalParameter
 
 const ZipEntry* ZipEntryInput::locate(const QString& name) const
 {
-    if (!archive_)
-        return nullptr;
-    const ZipEntry* entry = archive_->locate(name);
-    return entry ? entry : archive_->locate(QString(name).replace(u'/', u'\\'));
+    return archive_ ? archive_->findPart(name) : nullptr;
 }
 
 Status ZipEntryInput::openEntry(const QString& name)

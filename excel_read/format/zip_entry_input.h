@@ -5,7 +5,8 @@
 
 namespace excel_read {
 
-/// The entries of a zip package as input for a tokenizer. Names are matched with case, with either kind of slash.
+/// The entries of a zip package as input for a tokenizer. Entries are found by the names of their parts, as
+/// ZipReader::findPart finds them.
 class ZipEntryInput : public PackageInput {
 public:
     /// Closes the package that was open.

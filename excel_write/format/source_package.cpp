@@ -1,5 +1,6 @@
 #include "excel_write/format/source_package.h"
 
+#include "common/zip/package_xml.h"
 #include "common/zip/well_formed_xml.h"
 #include "excel_write/format/outcome.h"
 
@@ -50,9 +51,10 @@ std::string SourcePackage::read(std::string_view part)
     std::optional<std::string> bytes = zip_.readToEnd();
     if (!bytes)
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
-    if (findMalformedXml(*bytes))
+    std::string text = partTextInUtf8(std::move(*bytes));
+    if (findMalformedXml(text))
         throwUnusable(part);
-    return std::move(*bytes);
+    return text;
 }
 
 void SourcePackage::requireWellFormed(std::string_view part)
@@ -87,11 +89,49 @@ void SourcePackage::open(std::string_view part)
     if (found == entries_.end())
         throwUnusable(part);
     openEntry_ = found->second;
+    atStart_ = true;
+    atEnd_ = false;
+    decoder_.reset();
+    pending_.clear();
+    pendingAt_ = 0;
     if (failed(zip_.openEntry(*openEntry_)))
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
 }
 
 std::size_t SourcePackage::readBlock(std::string& buffer, std::size_t count)
+{
+    // The first block tells the encoding.
+    if (std::exchange(atStart_, false)) {
+        appendBytes(pending_, count);
+        if (const PartEncoding encoding = partEncodingOf(pending_); encoding != PartEncoding::Utf8) {
+            decoder_.emplace(encoding);
+            decoder_->decode(std::exchange(pending_, {}), pending_);
+        }
+    }
+    // A block of UTF-16 may end inside a character, and give nothing until the next one.
+    while (decoder_ && pendingAt_ == pending_.size() && !atEnd_) {
+        pending_.clear();
+        pendingAt_ = 0;
+        std::string bytes;
+        appendBytes(bytes, count);
+        atEnd_ = bytes.empty();
+        if (atEnd_)
+            decoder_->finish(pending_);
+        else
+            decoder_->decode(bytes, pending_);
+    }
+    if (pendingAt_ < pending_.size() || decoder_) {
+        const std::size_t taken = std::min(count, pending_.size() - pendingAt_);
+        buffer.append(pending_, pendingAt_, taken);
+        pendingAt_ += taken;
+        return taken;
+    }
+    const std::size_t start = buffer.size();
+    appendBytes(buffer, count);
+    return buffer.size() - start;
+}
+
+void SourcePackage::appendBytes(std::string& buffer, std::size_t count)
 {
     const std::size_t start = buffer.size();
     buffer.resize(start + count);
@@ -99,7 +139,6 @@ std::size_t SourcePackage::readBlock(std::string& buffer, std::size_t count)
     if (done < 0)
         throwAbout(ErrorCode::CannotReadEntry, openEntry_->name);
     buffer.resize(start + static_cast<std::size_t>(done));
-    return static_cast<std::size_t>(done);
 }
 
 std::string SourcePackage::holdBack(std::string_view part)

@@ -21,13 +21,14 @@ public:
     explicit SourcePackage(ZipReader& zip);
 
     bool contains(std::string_view part) const { return entries_.contains(partKey(part)); }
-    /// The text of a part, which is rewritten as text: one that is no well-formed XML document is unusable.
+    /// The text of a part, which is rewritten as text: one that is no well-formed XML document is unusable. Parts in
+    /// UTF-16 come in UTF-8, here and from readBlock.
     std::string read(std::string_view part);
     /// Reads a part through, in blocks, and throws unless it is a well-formed XML document.
     void requireWellFormed(std::string_view part);
     /// Opens a part for readBlock.
     void open(std::string_view part);
-    /// Appends up to `count` bytes of the open part, and answers how many: 0 at its end.
+    /// Appends up to `count` bytes of the open part, in UTF-8, and answers how many: 0 at its end.
     std::size_t readBlock(std::string& buffer, std::size_t count);
 
     /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored.
@@ -36,10 +37,20 @@ public:
     void copyRest(ZipWriter& output);
 
 private:
+    /// Appends up to `count` bytes of the open part as they are stored.
+    void appendBytes(std::string& buffer, std::size_t count);
+
     ZipReader& zip_;
     std::map<std::string, const ZipEntry*> entries_;
     std::set<std::string> heldBack_;
     const ZipEntry* openEntry_ = nullptr;
+    // Of the open part: whether its encoding is still to be told from its first bytes, its decoder if it is UTF-16,
+    // and what has been read and not handed out by readBlock, from pendingAt_ on.
+    bool atStart_ = false;
+    bool atEnd_ = false;
+    std::optional<Utf16PartDecoder> decoder_;
+    std::string pending_;
+    std::size_t pendingAt_ = 0;
 };
 
 } // namespace xlsx_write

@@ -1,5 +1,6 @@
 #include "excel_write/format/workbook_update.h"
 
+#include "common/zip/package_parts.h"
 #include "excel_write/format/cell_reference.h"
 #include "excel_write/format/content_types.h"
 #include "excel_write/format/new_package.h"
@@ -13,13 +14,11 @@ namespace {
 
 constexpr std::string_view sheetTargetStart = "worksheets/sheet";
 
-std::string findWorkbookPart(SourcePackage& source)
+/// The part that the package names as its main one, or else the usual one.
+std::string findWorkbookPart(ZipReader& source)
 {
-    if (source.contains(WorkbookPart::usualName) || !source.contains(relationshipsPartOf("")))
-        return std::string(WorkbookPart::usualName);
-    const Relationships relationships(source.read(relationshipsPartOf("")), "");
-    const Relationship* document = relationships.ofKind("officeDocument");
-    return document ? document->part : std::string(WorkbookPart::usualName);
+    const std::string main = findMainPart(source, WorkbookPart::usualName);
+    return main.empty() ? std::string(WorkbookPart::usualName) : main;
 }
 
 bool needsStyles(const WriteOptions& options)
@@ -62,9 +61,9 @@ private:
 WorkbookUpdate::WorkbookUpdate(ZipReader& source, ZipWriter& output, const WriteOptions& options,
                                const NoticeHandler& notify)
     : source_(source), output_(output), options_(options), notify_(notify),
-      workbookPart_(findWorkbookPart(source_)), sheet_{.workbook =
-                                                           WorkbookPart(source_.read(workbookPart_), workbookPart_),
-                                                       .workbookEntry = source_.holdBack(workbookPart_)},
+      workbookPart_(findWorkbookPart(source)), sheet_{.workbook =
+                                                          WorkbookPart(source_.read(workbookPart_), workbookPart_),
+                                                      .workbookEntry = source_.holdBack(workbookPart_)},
       relationships_(source_.read(relationshipsPartOf(workbookPart_)), workbookPart_),
       contentTypes_(source_.read(ContentTypes::partName))
 {

@@ -1,6 +1,7 @@
 #include "office/format/template_copy.h"
 
 #include "common/output/output_file.h"
+#include "common/zip/package_xml.h"
 
 #include <varnoque/global_parameters.h>
 
@@ -50,13 +51,20 @@ TemplateCopy::~TemplateCopy()
     output_.reset();
 }
 
-Status TemplateCopy::open(const PartFilter& checked)
+Status TemplateCopy::openTemplate()
 {
+    if (template_)
+        return Status::Ok;
     template_ = ZipReader::open(globals_, templateName_);
     if (!template_)
         return fail(CopyError::CannotReadTemplate);
-    if (template_->entries().empty())
-        return fail(CopyError::EmptyTemplate);
+    return template_->entries().empty() ? fail(CopyError::EmptyTemplate) : Status::Ok;
+}
+
+Status TemplateCopy::open(const PartFilter& checked)
+{
+    if (failed(openTemplate()))
+        return Status::Failed;
     if (checked && failed(checkParts(checked)))
         return Status::Failed;
     if (outputName_.isEmpty() || !mayReplace(outputName_))
@@ -103,9 +111,11 @@ std::optional<std::string> TemplateCopy::read(const ZipEntry& entry)
         return std::nullopt;
     }
     std::optional<std::string> text = template_->readToEnd();
-    if (!text)
+    if (!text) {
         (void)fail(CopyError::CannotReadPart, entry.name);
-    return text;
+        return std::nullopt;
+    }
+    return partTextInUtf8(std::move(*text));
 }
 
 std::optional<std::string> TemplateCopy::rewrite(const ZipEntry& entry)

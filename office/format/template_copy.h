@@ -41,6 +41,11 @@ public:
     /// Which entries of the template are rewritten as text.
     using PartFilter = std::function<bool(const std::string& name)>;
 
+    /// Opens the template alone, so that its parts can be looked at before open. Once is enough.
+    Status openTemplate();
+    /// After openTemplate.
+    ZipReader& templatePackage() { return *template_; }
+
     /// Opens the template and creates the output. With `checked`, it first reads each entry that `checked` names,
     /// and fails unless that is a well-formed XML document: a rewritten part would otherwise carry its damage into a
     /// document that Office refuses.
@@ -50,9 +55,10 @@ public:
 
     /// Copies an entry unchanged.
     Status copy(const ZipEntry& entry);
-    /// The whole text of an entry, and an output entry of the same name, date and attributes left open for it.
+    /// The whole text of an entry, and an output entry of the same name, date and attributes left open for it. A part
+    /// in UTF-16 comes in UTF-8, and is to be written so.
     std::optional<std::string> rewrite(const ZipEntry& entry);
-    /// Reads an entry without starting an output entry.
+    /// Reads an entry without starting an output entry, as rewrite does.
     std::optional<std::string> read(const ZipEntry& entry);
     /// Starts a new entry without date or attributes.
     Status add(const std::string& name);

@@ -55,3 +55,43 @@ TEST(PackageXml, EscapesWhatWouldBreakADocument)
 }
 
 } // namespace
+
+namespace {
+
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST(PackageXml, ReadsPartsInUtf16AsUtf8)
+{
+    const std::u16string text = u"<?xml version='1.0' encoding='UTF-16' standalone='yes'?><t>Größe 😀</t>";
+    const std::string utf8 = "<?xml version='1.0' encoding='UTF-8' standalone='yes'?><t>Größe 😀</t>";
+    for (const bool bigEndian : {true, false}) {
+        for (const std::u16string_view mark : {u"", u"\uFEFF"}) {
+            const std::string bytes = utf16(std::u16string(mark) + text, bigEndian);
+            EXPECT_EQ(partEncodingOf(bytes),
+                      bigEndian ? PartEncoding::Utf16BigEndian : PartEncoding::Utf16LittleEndian);
+            EXPECT_EQ(partTextInUtf8(bytes), utf8);
+            // Pieces may end inside a character.
+            std::string pieces;
+            Utf16PartDecoder decoder(partEncodingOf(bytes));
+            for (std::size_t at = 0; at < bytes.size(); at += 3)
+                decoder.decode(std::string_view(bytes).substr(at, 3), pieces);
+            decoder.finish(pieces);
+            EXPECT_EQ(pieces, partTextInUtf8(bytes));
+        }
+    }
+    for (const std::string plain : {"\xEF\xBB\xBF<a/>", "<?xml version='1.0' encoding='UTF-16'?><a/>", "", "<"}) {
+        EXPECT_EQ(partEncodingOf(plain), PartEncoding::Utf8);
+        EXPECT_EQ(partTextInUtf8(plain), plain);
+    }
+}
+
+} // namespace

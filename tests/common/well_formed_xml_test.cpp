@@ -63,6 +63,26 @@ TEST(WellFormedXml, FindsWhatDamageLeaves)
     }
 }
 
+TEST(WellFormedXml, ReadsDocumentsInUtf16)
+{
+    const auto bigEndian = [](std::u16string_view text) {
+        std::string bytes;
+        for (const char16_t unit : text)
+            bytes += std::string{static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+        return bytes;
+    };
+    const std::u16string sound = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a b=\"K\u00F6ln \U0001F600\"/>";
+    for (const std::string& bytes : {bigEndian(sound), bigEndian(u"\uFEFF" + sound)}) {
+        MemoryInput input(bytes, 3);
+        const std::optional<MalformedXml> found = findMalformedXml(input);
+        EXPECT_FALSE(found) << found->describe().toStdString();
+    }
+    MemoryInput damaged(bigEndian(u"<a><b></a>"), 3);
+    const std::optional<MalformedXml> found = findMalformedXml(damaged);
+    ASSERT_TRUE(found);
+    EXPECT_THAT(found->describe().toStdString(), testing::HasSubstr("an end tag that matches no start tag"));
+}
+
 TEST(WellFormedXml, ReadsAnInputOfAnySizeInPieces)
 {
     std::string xml = "<root>";

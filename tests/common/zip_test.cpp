@@ -60,6 +60,25 @@ TEST_F(Zip, LocatesEntriesByTheirExactNameInCodePage850OrAsFlaggedInUtf8)
         EXPECT_FALSE(package->locate(name)) << name.toStdString();
 }
 
+TEST_F(Zip, FindsPartsByTheirExactNameFirstThenAsPackagesCompareThem)
+{
+    makePackage("for name in ('xl/SharedStrings.xml', 'xl/sharedstrings.xml', 'xl\\\\Styles.xml', 'a b.xml', 'é.xml'):"
+                " z.writestr(name, name)");
+    const auto package = open();
+    const auto found = [&](const QString& name) {
+        const ZipEntry* entry = package->findPart(name);
+        return entry ? entry->name : std::string("none");
+    };
+    EXPECT_EQ(found("xl/sharedstrings.xml"), "xl/sharedstrings.xml");
+    EXPECT_EQ(found("xl/sharedStrings.xml"), "xl/SharedStrings.xml");
+    EXPECT_EQ(found("/XL/SHAREDSTRINGS.XML"), "xl/SharedStrings.xml");
+    EXPECT_EQ(found("xl/styles.xml"), "xl\\Styles.xml");
+    EXPECT_EQ(found("A%20B.xml"), "a b.xml");
+    EXPECT_EQ(found("é.xml"), "é.xml");
+    // Only ASCII letters fold.
+    EXPECT_EQ(found("É.xml"), "none");
+}
+
 TEST_F(Zip, ReadsEntriesWithZip64SizesAndOffsets)
 {
     makePackage("zipfile.ZIP64_LIMIT = 10; z.writestr('a', 'x' * 300000); z.writestr('b', 'plain text, stored', 0)");

@@ -71,6 +71,20 @@ TEST_F(ReadExcelSheets, LeadReadExcelThroughMacroSheets)
               "n\n1\n2\n=GET.WORKSPACE(1)\n");
 }
 
+TEST_F(ReadExcelSheets, ListsPackagesAsOtherProgramsWriteThem)
+{
+    Parts upperCase = partsOf({{"Upper"}});
+    upperCase["XL/WORKBOOK.XML"] = upperCase.take("xl/workbook.xml");
+    writePackage("a.xlsx", upperCase);
+    writePackage("b.xlsx", partsOf({{"Sixteen"}}), PartBytes::Utf16BigEndian);
+    writePackage("c.xlsx", {{"_rels/.rels", "<Relationships><Relationship Type='x/officeDocument' Target='book.xml'/>"
+                                            "</Relationships>"},
+                            {"book.xml", "<workbook><sheets><sheet name='Top'/></sheets></workbook>"}});
+    const RunResult result = run({"<readExcelSheets fileName='?.xlsx'/>"});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.rows, Rows({{path("a.xlsx"), "Upper"}, {path("b.xlsx"), "Sixteen"}, {path("c.xlsx"), "Top"}}));
+}
+
 TEST_F(ReadExcelSheets, StopsAtADamagedPackage)
 {
     const std::pair<Parts, std::string> cases[] = {

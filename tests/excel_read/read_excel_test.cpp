@@ -265,6 +265,86 @@ TEST_F(ReadExcel, FindsPartsUnderUnusualNames)
     EXPECT_EQ(readPackage(parts).csv(), "found\n");
 }
 
+/// A workbook as an accounting program exports it: the names of its entries and of its relationships differ in case.
+TEST_F(ReadExcel, FindsPartsWhateverTheCaseOfTheirNames)
+{
+    Parts parts = dateStyles;
+    parts["xl/Styles.xml"] = parts.take("xl/styles.xml");
+    parts["xl/Workbook.xml"] = "<workbook><sheets><sheet name='Prices' r:id='rId1'/></sheets></workbook>";
+    parts["xl/_rels/Workbook.xml.rels"] =
+        "<Relationships><Relationship Id='rId1' Type='x/worksheet' Target='worksheets/sheet1.xml'/>"
+        "<Relationship Id='rId2' Type='x/sharedStrings' Target='sharedStrings.xml'/>"
+        "<Relationship Id='rId3' Type='x/styles' Target='styles.xml'/></Relationships>";
+    parts["xl/SharedStrings.xml"] = "<sst><si><t>Widget</t></si></sst>";
+    parts["XL/Worksheets/Sheet1.xml"] =
+        worksheetOf("<row><c t='s'><v>0</v></c><c s='1'><v>45292</v></c><c><v>9.5</v></c></row>");
+    parts["_rels/.rels"] = "<Relationships><Relationship Id='rId1' Type='x/officeDocument' "
+                           "Target='xl/workbook.xml'/></Relationships>";
+    const RunResult result = readPackage(parts, "firstLineContainsColumnNames='0'");
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.csv(), "C0,C1,C2\nWidget,20240101,9.5\n");
+}
+
+TEST_F(ReadExcel, ReadsPartsInEitherFormOfUtf16)
+{
+    Parts parts = partsWithRows("<row><c t='s'><v>0</v></c><c><v>1</v></c></row>");
+    parts["xl/sharedStrings.xml"] = "<sst><si><t>Größe €</t></si></sst>";
+    for (QString& text : parts)
+        text.prepend("<?xml version='1.0' encoding='UTF-16' standalone='yes'?>\r\n");
+    for (const PartBytes bytes : {PartBytes::Utf16BigEndian, PartBytes::Utf16LittleEndian,
+                                  PartBytes::Utf16BigEndianWithMark, PartBytes::Utf16LittleEndianWithMark}) {
+        writePackage("book.xlsx", parts, bytes);
+        const RunResult result = run({"<readExcel fileName='book.xlsx' firstLineContainsColumnNames='0'/>"});
+        EXPECT_THAT(result, Succeeded()) << static_cast<int>(bytes);
+        EXPECT_EQ(result.csv(), "C0,C1\nGröße €,1\n") << static_cast<int>(bytes);
+    }
+}
+
+/// The package names its main part, which names the rest; the usual names count only where nothing is named.
+TEST_F(ReadExcel, TakesThePartsThatThePackageNames)
+{
+    const QString officeDocument = "<Relationships><Relationship Id='rId1' Type='x/officeDocument' Target='%1'/>"
+                                   "</Relationships>";
+    const Parts atTheTop = {
+        {"_rels/.rels", officeDocument.arg("/workbook.xml")},
+        {"workbook.xml", "<workbook><sheets><sheet name='Top' r:id='rId1'/></sheets></workbook>"},
+        {"_rels/workbook.xml.rels", "<Relationships><Relationship Id='rId1' Type='x/worksheet' Target='sheet.xml'/>"
+                                    "<Relationship Id='rId2' Type='x/sharedStrings' Target='texts.xml'/>"
+                                    "</Relationships>"},
+        {"texts.xml", "<sst><si><t>top</t></si></sst>"},
+        {"sheet.xml", worksheetOf("<row><c t='s'><v>0</v></c></row>")},
+        // Not named by anything, so not read.
+        {"xl/workbook.xml", "<workbook><sheets><sheet name='Other' r:id='rId1'/></sheets></workbook>"},
+    };
+    EXPECT_EQ(readPackage(atTheTop, "firstLineContainsColumnNames='0'").csv(), "C0\ntop\n");
+    EXPECT_EQ(run({"<readExcelSheets fileName='book.xlsx'/>"}).rows, Rows({{path("book.xlsx"), "Top"}}));
+
+    // A named part that is not there leaves the usual one; a document's main part is no workbook.
+    Parts elsewhere = partsOf({{"Usual", "usual"}});
+    elsewhere["_rels/.rels"] = officeDocument.arg("xl/gone.xml");
+    EXPECT_EQ(readPackage(elsewhere).csv(), "usual\n");
+    writePackage("book.xlsx",
+                 {{"_rels/.rels", officeDocument.arg("word/document.xml")}, {"word/document.xml", "<document/>"}});
+    EXPECT_THAT(run({"<readExcel fileName='book.xlsx'/>"}), FailedWithStructureError(3));
+}
+
+TEST_F(ReadExcel, WarnsOfPartsThatTheWorkbookNamesAndThePackageLacks)
+{
+    Parts parts = partsWithRows("<row><c t='s'><v>0</v></c><c s='1'><v>45292</v></c></row>");
+    parts["xl/_rels/workbook.xml.rels"].replace(
+        "</Relationships>", "<Relationship Id='rId8' Type='x/sharedStrings' Target='sharedStrings.xml'/>"
+                            "<Relationship Id='rId9' Type='x/styles' Target='/xl/styles.xml'/></Relationships>");
+    const RunResult result = readPackage(parts, "firstLineContainsColumnNames='0'");
+    const std::string file = "W Excel File " + quotedPath("book.xlsx") + ":";
+    EXPECT_THAT(result, WarnedWith(file +
+                                   "The styles part 'xl/styles.xml' that the workbook names is missing. Dates may be "
+                                   "read as numbers.\n" +
+                                   file +
+                                   "The part 'xl/sharedStrings.xml' that holds the texts of the workbook is missing. "
+                                   "Cells that refer to its texts are read as missing values.\n"));
+    EXPECT_EQ(result.csv(), "C0,C1\n,45292\n");
+}
+
 TEST_F(ReadExcel, WarnsOfWhatItLeavesOut)
 {
     const QString isoDate = "<row><c t='d'><v>2024-01-01</v></c></row>";

@@ -13,6 +13,21 @@ QString cellOf(const QString& reference, const QString& value)
     return value.isEmpty() ? "" : QString("<c r='%1' t='inlineStr'><is><t>%2</t></is></c>").arg(reference, value);
 }
 
+std::string encoded(const QString& text, PartBytes bytes)
+{
+    if (bytes == PartBytes::Utf8)
+        return text.toStdString();
+    const bool bigEndian = bytes == PartBytes::Utf16BigEndian || bytes == PartBytes::Utf16BigEndianWithMark;
+    const bool marked = bytes == PartBytes::Utf16BigEndianWithMark || bytes == PartBytes::Utf16LittleEndianWithMark;
+    std::string result;
+    for (const QChar unit : (marked ? QString(QChar(0xFEFF)) : QString()) + text) {
+        const auto high = static_cast<char>(unit.unicode() >> 8);
+        const auto low = static_cast<char>(unit.unicode() & 0xFF);
+        result += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return result;
+}
+
 } // namespace
 
 QString rowsOf(const QString& values)
@@ -59,11 +74,11 @@ Parts partsWithRows(const QString& rows)
     return parts;
 }
 
-void WorkbookTest::writePackage(const QString& name, const Parts& parts) const
+void WorkbookTest::writePackage(const QString& name, const Parts& parts, PartBytes bytes) const
 {
     const auto package = ZipWriter::create(nullptr, path(name));
     for (const QString& part : parts.keys())
-        std::ignore = package->addEntry(part.toStdString(), parts[part].toStdString());
+        std::ignore = package->addEntry(part.toStdString(), encoded(parts[part], bytes));
     ASSERT_EQ(package->close(), Status::Ok);
 }
 

@@ -23,9 +23,12 @@ Parts partsOf(const QList<Sheet>& sheets);
 /// Likewise for one sheet with this content of sheetData.
 Parts partsWithRows(const QString& rows);
 
+/// How the parts of a package are written.
+enum class PartBytes { Utf8, Utf16BigEndian, Utf16LittleEndian, Utf16BigEndianWithMark, Utf16LittleEndianWithMark };
+
 class WorkbookTest : public PanelTest {
 protected:
-    void writePackage(const QString& name, const Parts& parts) const;
+    void writePackage(const QString& name, const Parts& parts, PartBytes bytes = PartBytes::Utf8) const;
     /// An .xls file, or a package for every other name.
     void writeWorkbook(const QString& name, const QList<Sheet>& sheets) const;
     /// Runs Python statements that fill `book`, an xlwt workbook, and saves it.

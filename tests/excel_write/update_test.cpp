@@ -156,6 +156,71 @@ for name in ('xl/workbook.xml', 'xl/styles.xml', 'xl/worksheets/sheet1.xml'):
     expectNoOfficeFaults("source.xlsx");
 }
 
+/// Part names in other case than their relationships give, parts in UTF-16, a workbook part at the top.
+TEST_F(WorkbookUpdate, UpdatesPackagesAsOtherProgramsWriteThem)
+{
+    const QString sharedStrings = R"(
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+parts['%1'] = f'<sst xmlns="{main}" count="1" uniqueCount="1"><si><t>old</t></si></sst>'
+change('xl/worksheets/sheet1.xml', '<c r="A1" t="inlineStr"><is><t>old</t></is></c>', '<c r="A1" t="s"><v>0</v></c>')
+change('xl/_rels/workbook.xml.rels', '</Relationships>', '<Relationship Id="rId9" Type="http://schemas.'
+       'openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+       'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+)";
+    const QString cases[] = {
+        sharedStrings.arg("xl/SharedStrings.xml") +
+            "parts['XL/Worksheets/Sheet1.xml'] = parts.pop('xl/worksheets/sheet1.xml')\n"
+            "parts['xl/Styles.xml'] = parts.pop('xl/styles.xml')",
+        sharedStrings.arg("xl/sharedStrings.xml") +
+            "for name in parts: parts[name] = ('<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + "
+            "parts[name]).encode('utf-16-be')",
+        R"(
+parts['workbook.xml'] = parts.pop('xl/workbook.xml')
+parts['_rels/workbook.xml.rels'] = re.sub('Target="(?!/)', 'Target="xl/', parts.pop('xl/_rels/workbook.xml.rels'))
+change('_rels/.rels', '"xl/workbook.xml"', '"/workbook.xml"')
+change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
+)",
+    };
+    for (const QString& shape : cases) {
+        SCOPED_TRACE(shape.toStdString());
+        makeBook("sheet['A1'] = 'old'; sheet['B1'] = 5");
+        editParts(shape);
+        writeFile("source.xlsx", readFile("book.xlsx"));
+        ASSERT_THAT(write("day\n2024-01-31\n", "U", "mode='2' sheetName='Data' startRow='0' dateFormat='yyyy-MM-dd'",
+                          dateColumn),
+                    Succeeded());
+        ASSERT_THAT(write(oneRow, "K", "mode='1' sheetName='New'"), Succeeded());
+        const RunResult data =
+            run({"<readExcel fileName='book.xlsx' firstLineContainsColumnNames='0' sheetMode='1' sheetName='Data'/>"});
+        EXPECT_EQ(data.csv(), "C0,C1\nold,5\nday,\n20240131,\n");
+        EXPECT_EQ(run({"<readExcel fileName='book.xlsx' sheetMode='1' sheetName='New'/>"}).csv(), "n\n7\n");
+        // Each part is stored once, under its name in the source.
+        EXPECT_EQ(python("import zipfile\nnames = zipfile.ZipFile('book.xlsx').namelist()\n"
+                         "print(len(names) == len({n.lower() for n in names}), 'xl/worksheets/sheet2.xml' in names or "
+                         "'worksheets/sheet2.xml' in names)"),
+                  "True True\n");
+        // openpyxl looks parts up with case.
+        if (!shape.contains("XL/")) {
+            EXPECT_EQ(inspect("book.sheetnames, values(book['Data']), values(book['New'])"),
+                      "['Data', 'New'] [['old', 5], ['day', None], ['2024-01-31 00:00:00', None]] [['n'], [7]]");
+        }
+        expectNoOfficeFaults("source.xlsx");
+    }
+}
+
+TEST_F(WorkbookUpdate, SplitsASheetInUtf16OfManyBlocks)
+{
+    makeBook("for i in range(20000): sheet.append([f'漢字{i}', i])");
+    editParts("for name in parts: parts[name] = ('<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + "
+              "parts[name]).encode('utf-16-le')");
+    ASSERT_THAT(write(oneRow, "K", "mode='2' sheetName='Data' startRow='0'"), Succeeded());
+    EXPECT_EQ(inspect("sheet.max_row, values(sheet)[19999], values(sheet)[20000:]"),
+              "20002 ['漢字19999', 19999] [['n', None], [7, None]]");
+    ASSERT_THAT(write(oneRow, "K", "mode='2' sheetName='Data' startRow='3'"), Succeeded());
+    EXPECT_EQ(inspect("values(sheet)"), "[['漢字0', 0], ['漢字1', 1], ['n', None], [7, None]]");
+}
+
 TEST_F(WorkbookUpdate, ReplacesADefinedNameAndAsksForACalculation)
 {
     makeBook("");

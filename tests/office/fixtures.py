@@ -395,3 +395,46 @@ def damage_entry(path, name, how):
         for crc in (local + 14, central + 16):
             data[crc] ^= 0xFF
     open(path, 'wb').write(bytes(data))
+
+
+def relationships_of(part):
+    folder, _, file = part.rpartition('/')
+    return f'{folder}/_rels/{file}.rels' if folder else f'_rels/{file}.rels'
+
+
+def rewrite_package(path, rename, change=lambda name, data: data):
+    """Rewrites a package entry by entry: `rename` maps a name to the one it is stored under, `change` the bytes."""
+    with zipfile.ZipFile(path) as z:
+        entries = [(info.filename, z.read(info.filename)) for info in z.infolist()]
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries:
+            z.writestr(rename.get(name, name), change(name, data))
+
+
+def move_part(path, old, new):
+    """Stores a part and its relationships under another name, and makes the package name it there, as Word does
+    with word/document2.xml."""
+    moves = {old: new, relationships_of(old): relationships_of(new)}
+
+    def rename_references(name, data):
+        if name not in ('[Content_Types].xml', '_rels/.rels'):
+            return data
+        text = data.decode('utf-8')
+        for before, after in moves.items():
+            text = text.replace(f'"/{before}"', f'"/{after}"').replace(f'"{before}"', f'"{after}"')
+        return text.encode('utf-8')
+    rewrite_package(path, moves, rename_references)
+
+
+def rename_entries(path, renames):
+    """Stores entries under other names and changes nothing that refers to them, as part names compare without case."""
+    rewrite_package(path, renames)
+
+
+def to_utf16(path, names):
+    """Stores the parts of these names in UTF-16 big-endian without a byte-order mark."""
+    def convert(name, data):
+        if name not in names:
+            return data
+        return re.sub('encoding="UTF-8"', 'encoding="UTF-16"', data.decode('utf-8'), flags=re.I).encode('utf-16-be')
+    rewrite_package(path, {}, convert)

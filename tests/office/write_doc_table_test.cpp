@@ -80,6 +80,34 @@ TEST_F(WriteDocTable, AddsTheGridStyleToATemplateThatHasNone)
     EXPECT_EQ(part("out.docx", "word/styles.xml"), part("rich.docx", "word/styles.xml"));
 }
 
+TEST_F(WriteDocTable, FillsThePartsThatThePackageNames)
+{
+    const struct {
+        QString shape;
+        QString document;
+        QString styles;
+    } cases[] = {
+        {"move_part('letter.docx', 'word/document.xml', 'word/document2.xml')", "word/document2.xml",
+         "word/styles.xml"},
+        {"rename_entries('letter.docx', {'word/document.xml': 'word/Document.xml', 'word/styles.xml': "
+         "'Word/Styles.XML'})",
+         "word/Document.xml", "Word/Styles.XML"},
+        {"to_utf16('letter.docx', ['word/document.xml', 'word/styles.xml'])", "word/document.xml", "word/styles.xml"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        py("only_table_normal('letter.docx')\n" + c.shape);
+        ASSERT_THAT(write({"a\n1\n"}, "<v markerName='T1' styleID='TableGrid'/>"), Succeeded())
+            << c.shape.toStdString();
+        EXPECT_THAT(part("out.docx", c.document), testing::HasSubstr("<w:tbl>")) << c.shape.toStdString();
+        EXPECT_THAT(part("out.docx", c.styles), testing::HasSubstr("w:styleId=\"TableGrid\"")) << c.shape.toStdString();
+        if (c.document == "word/document2.xml") {
+            EXPECT_THAT(wordText("out.docx"), testing::HasSubstr("table:\na\n1\n"));
+        }
+        expectNoOfficeFaults("out.docx", "letter.docx");
+    }
+}
+
 TEST_F(WriteDocTable, LeavesTheMarkerOfAnEmptyTable)
 {
     const RunResult result = write({"a\n", "b\n2\n"}, "<v markerName='T1'/><v markerName='T2'/>");

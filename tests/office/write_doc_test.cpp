@@ -102,6 +102,40 @@ link_picture('deck.pptx', 'photo', 'ppt/slides/_rels/slide2.xml.rels')
     expectNoOfficeFaults("a.pptx", "deck.pptx");
 }
 
+// Word keeps some documents in word/document2.xml; other programs write part names in other case, or parts in UTF-16.
+TEST_F(WriteDoc, FillsThePartsThatThePackageNames)
+{
+    const struct {
+        QString shape;
+        QString document;
+    } cases[] = {
+        {"move_part('t.docx', 'word/document.xml', 'word/document2.xml')", "word/document2.xml"},
+        {"rename_entries('t.docx', {'word/document.xml': 'Word/Document.XML', "
+         "'word/_rels/document.xml.rels': 'word/_rels/DOCUMENT.xml.rels'})",
+         "Word/Document.XML"},
+        {"to_utf16('t.docx', ['word/document.xml', 'word/_rels/document.xml.rels', '[Content_Types].xml'])",
+         "word/document.xml"},
+    };
+    picture("p.png");
+    for (const auto& c : cases) {
+        py("picture_letter('t.docx', 'p.png', 'photo')\n"
+           "edit('t.docx', {'word/document.xml': lambda xml: xml.replace('Photo:', 'Photo of %name%:')})\n" +
+           c.shape);
+        const RunResult result =
+            write("templateFile,wordFile,name,city,note,photo\nt.docx,out.docx,Ann,,,p.png\n", {}, "<c>photo</c>");
+        ASSERT_THAT(result, Succeeded()) << c.shape.toStdString();
+        EXPECT_THAT(part("out.docx", c.document), testing::HasSubstr(">Photo of Ann:<")) << c.shape.toStdString();
+        EXPECT_EQ(py("print(zipfile.ZipFile('out.docx').read('word/media/__Orsk_img1.png') == open('p.png', "
+                     "'rb').read())"),
+                  "True\n");
+        if (c.document == "word/document2.xml") {
+            EXPECT_EQ(wordText("out.docx"), "Photo of Ann:\n\n");
+            EXPECT_EQ(py("print(pictures('out.docx') == [open('p.png', 'rb').read()])"), "True\n");
+        }
+        expectNoOfficeFaults("out.docx", "t.docx");
+    }
+}
+
 TEST_F(WriteDoc, GivesTheSameResultOnASecondRun)
 {
     const std::unique_ptr<VarnoqueGraph> graph =

@@ -184,6 +184,34 @@ TEST_F(WriteReport, ReadsItsPinsOneAfterTheOther)
     expectNoOfficeFaults("out.xlsx", "book.xlsx");
 }
 
+TEST_F(WriteReport, FillsTheChartsThatThePackageHoldsAsOtherProgramsWriteThem)
+{
+    const struct {
+        QString shape;
+        QString chart;
+    } cases[] = {
+        {"rename_entries('book.xlsx', {'xl/charts/chart1.xml': 'xl/Charts/Chart1.xml'})", "xl/Charts/Chart1.xml"},
+        {"to_utf16('book.xlsx', ['xl/charts/chart1.xml'])", "xl/charts/chart1.xml"},
+        // Declared a chart by the content types, and named so by the drawing.
+        {"move_part('book.xlsx', 'xl/charts/chart1.xml', 'charts/chart1.xml')\n"
+         "edit('book.xlsx', {'xl/drawings/_rels/drawing1.xml.rels': lambda xml: xml.replace('/xl/charts/', "
+         "'/charts/')})",
+         "charts/chart1.xml"},
+    };
+    for (const auto& c : cases) {
+        py("chart_book('book.xlsx', 'bar', ['Sales'])\n" + c.shape);
+        ASSERT_THAT(
+            run({table("Region,Sales\nNorth,1\nSouth,2\n"), writeReport(chart("Sales", {"0:Region", "0:Sales"}))}),
+            Succeeded())
+            << c.shape.toStdString();
+        EXPECT_EQ(py("for s in series(sys.argv[1], sys.argv[2]): print(s)", {"out.xlsx", c.chart}),
+                  "('', {'cat': ('strLit', '2', [(0, 'North'), (1, 'South')]), 'val': ('numLit', '2', [(0, '1'), (1, "
+                  "'2')])})\n")
+            << c.shape.toStdString();
+        expectNoOfficeFaults("out.xlsx", "book.xlsx");
+    }
+}
+
 TEST_F(WriteReport, CopiesATemplateWithoutTags)
 {
     py("chart_book('book.xlsx', 'line', ['Sales'])\nedit('book.xlsx', {'xl/charts/chart1.xml': lambda t: "
