@@ -151,6 +151,28 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+/// Stata keeps its value labels behind the data, where the library finds damage only when it reads them.
+TEST_F(ReadStat, DamagedStataFileIsAnErrorWithOrWithoutLabels)
+{
+    python("import pandas, struct\n"
+           "frame = pandas.DataFrame({'id': [1.0, 2.0, 3.0], 'grade': pandas.Categorical(['good', 'bad', 'good'])})\n"
+           "frame.to_stata('t.dta', version=118, write_index=False)\n"
+           "data = bytearray(open('t.dta', 'rb').read())\n"
+           "at = data.index(b'<lbl>') + 5\n"
+           "data[at:at + 4] = struct.pack('<i', 10)\n" // shorter than its table
+           "open('damaged.dta', 'wb').write(data)\n");
+    EXPECT_THAT(read("t.dta", "extractLabels='1'"), Read());
+    for (const QString labels : {"0", "1"}) {
+        SCOPED_TRACE("extractLabels=" + labels.toStdString());
+        const RunResult result = read("damaged.dta", "extractLabels='" + labels + "'");
+        EXPECT_THAT(result, FailedWith("ReadStat ERROR: Invalid file, or file has unsupported features"));
+        EXPECT_THAT(result.log, HasSubstr("ERROR: cannot read statistical file '" + path("damaged.dta").toStdString() +
+                                          "' to its end"));
+        // The rows before the damage stay, and without their labels.
+        EXPECT_EQ(result.csv(), "id,grade\n1,1\n2,0\n3,1\n");
+    }
+}
+
 /// Long texts (strL) stand apart from the rows, once each, and the rows refer to them. Release 119 lays out its
 /// references otherwise than 117 and 118.
 TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)

@@ -138,13 +138,15 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
 
 readstat_error_t DataSetParser::runPasses(ParserInput& input)
 {
-    // Stata keeps its labels behind the data.
-    if (options_.extractLabels && options_.format == FileFormat::Stata) {
-        if (const readstat_error_t result = runLibrary(input, Pass::LabelsOnly); result != READSTAT_OK)
-            return result;
-    }
+    // Stata keeps its labels behind the data. A file whose labels cannot be read still gives its rows, as without
+    // labels: the data pass meets the same damage after them.
+    readstat_error_t labelsResult = READSTAT_OK;
+    if (options_.extractLabels && options_.format == FileFormat::Stata)
+        labelsResult = runLibrary(input, Pass::LabelsOnly);
 
     const readstat_error_t result = runLibrary(input, Pass::Data);
+    if (result == READSTAT_OK)
+        return labelsResult;
     const bool headerRefused = result == READSTAT_ERROR_UNSUPPORTED_CHARSET && handlerError_ == READSTAT_OK;
     if (!headerRefused || options_.format != FileFormat::Sas)
         return result;
@@ -198,6 +200,10 @@ void DataSetParser::setHandlers(readstat_parser_t& parser, Pass pass) const
                                          [](const char* set, readstat_value_t value, const char* label, void* self) {
                                              return guarded<&DataSetParser::onValueLabel>(self, set, value, label);
                                          });
+    } else if (options_.format == FileFormat::Stata && pass == Pass::Data) {
+        // Only with a handler does the library read the labels behind the data, and so find damage there.
+        readstat_set_value_label_handler(
+            &parser, [](const char*, readstat_value_t, const char*, void*) -> int { return READSTAT_HANDLER_OK; });
     }
     if (pass == Pass::LabelsOnly)
         return;
