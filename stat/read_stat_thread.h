@@ -43,6 +43,8 @@ private:
     void onLibraryMessage(const char* message) override;
     void onInvalidText(const QString& encoding) override;
     void onUnreadLongTexts(const QStringList& columns) override;
+    void onBinaryLongTexts(const QStringList& columns) override;
+    void warnOfLongTexts(const QStringList& columns, const QString& why);
 
     PluginAction& action_;
     const QString path_;

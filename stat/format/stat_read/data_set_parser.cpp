@@ -124,8 +124,16 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     ParserInput input(std::move(file), [this] { return listener_.isWanted(); });
     input_ = &input;
     if (options_.format == FileFormat::Stata)
-        longTexts_ = StataLongTexts::read(input);
-    const readstat_error_t result = runPasses(input);
+        readLongTexts(input, StataLongTexts::Cause::Release);
+    readstat_error_t result = runPasses(input);
+    // The library reads a Stata file's long texts before its first row, and refuses the whole file for an entry
+    // that holds no text. Looking for such entries only then costs sound files nothing.
+    const bool mayStartOver =
+        options_.format == FileFormat::Stata && !longTexts_ && !columnsFixed_ && handlerError_ == READSTAT_OK;
+    if (result == READSTAT_ERROR_PARSE && mayStartOver && readLongTexts(input, StataLongTexts::Cause::BinaryEntry)) {
+        storedVariables_.clear();
+        result = runPasses(input);
+    }
     submitWholeRows();
     input_ = nullptr;
     reportUnreadLongTexts();
@@ -134,6 +142,18 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     if (nextColumn_ != 0)
         return READSTAT_ERROR_ROW_WIDTH_MISMATCH;
     return input.hasFailed() ? READSTAT_ERROR_READ : fixColumns();
+}
+
+/// Answers whether the file has binary entries, which the library is now shown as texts: so it reads on, and the
+/// cells that refer to them are read here.
+bool DataSetParser::readLongTexts(ParserInput& input, StataLongTexts::Cause cause)
+{
+    longTexts_ = StataLongTexts::read(input, cause);
+    if (!longTexts_)
+        return false;
+    for (const std::int64_t at : longTexts_->binaryKindOffsets())
+        input.overlayByte(at, StataLongTexts::textKind);
+    return !longTexts_->binaryKindOffsets().empty();
 }
 
 readstat_error_t DataSetParser::runPasses(ParserInput& input)
@@ -223,7 +243,9 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
 {
     if (const int rows = readstat_get_row_count(metadata); rows >= 0)
         rowCount_ = rows;
-    listener_.onRowCount(rowCount_);
+    // Once, also when the file is parsed again.
+    if (!std::exchange(rowCountTold_, true))
+        listener_.onRowCount(rowCount_);
 
     encoding_ = encodingOf(metadata);
     std::optional<TextDecoder> decoder = TextDecoder::open(encoding_);
@@ -495,37 +517,46 @@ const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& a
 }
 
 /// The text that the cell refers to. What the library gives is no help: with the layout of another release it
-/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's.
+/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's; and where it
+/// was shown a binary entry as a text, it gives that entry's bytes.
 readstat_value_t DataSetParser::longText(int row, std::size_t column, const readstat_value_t& value)
 {
-    const std::optional<const char*> text = longTexts_->find(*input_, row, column);
-    readstat_value_t found = value;
-    found.type = READSTAT_TYPE_STRING;
-    if (!text) {
-        unreadLongTexts_.resize(columns_.size());
-        unreadLongTexts_[column] = true;
+    using Kind = StataLongTexts::Found::Kind;
+    const StataLongTexts::Found found = longTexts_->find(*input_, row, column);
+    if (found.kind == Kind::Unread || found.kind == Kind::Binary) {
+        std::vector<bool>& columns = found.kind == Kind::Unread ? unreadLongTexts_ : binaryLongTexts_;
+        columns.resize(columns_.size());
+        columns[column] = true;
     }
+    readstat_value_t text = value;
+    text.type = READSTAT_TYPE_STRING;
     // Like the library in other releases, which gives no text for the empty reference.
-    if (!text || !*text) {
-        found.is_system_missing = 1;
-        found.v.string_value = nullptr;
-        return found;
+    if (found.kind != Kind::Text || !*found.text) {
+        text.is_system_missing = 1;
+        text.v.string_value = nullptr;
+        return text;
     }
-    found.is_system_missing = 0;
-    found.v.string_value = *text;
-    return found;
+    text.is_system_missing = 0;
+    text.v.string_value = found.text;
+    return text;
 }
 
 void DataSetParser::reportUnreadLongTexts()
 {
-    if (longTexts_ && !longTexts_->columns().empty() && !unreadLongTexts_.empty()) {
+    if (!longTexts_)
+        return;
+    const auto namesOf = [this](const std::vector<bool>& columns) {
         QStringList names;
-        for (std::size_t column = 0; column < unreadLongTexts_.size(); ++column) {
-            if (unreadLongTexts_[column])
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            if (columns[column])
                 names.append(variables_.at(column).name);
         }
-        listener_.onUnreadLongTexts(names);
-    }
+        return names;
+    };
+    if (!unreadLongTexts_.empty())
+        listener_.onUnreadLongTexts(namesOf(unreadLongTexts_));
+    if (!binaryLongTexts_.empty())
+        listener_.onBinaryLongTexts(namesOf(binaryLongTexts_));
 }
 
 /// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.
