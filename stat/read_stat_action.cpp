@@ -146,6 +146,9 @@ Status ActionReadStat::startFile()
         return Status::Failed;
     if (failed(adoptColumns(thread.variables())))
         return Status::Failed;
+    if (thread.variables().empty())
+        warn(QString("ReadStat Warning: the data set in file '%1' has no variables, and gives no columns")
+                 .arg(currentFileName()));
 
     file_->columnCount = thread.variables().size();
     if (outputFilenames)
@@ -162,7 +165,8 @@ Status ActionReadStat::checkParseResult()
     MainUI::addLog(LogLevel::Error, QString("ReadStat ERROR: %1").arg(readstat_error_message(result)));
     const QString message = file_->rowsPublished == 0 ? "ERROR: cannot open statistical file '%1'\n"
                                                       : "ERROR: cannot read statistical file '%1' to its end\n";
-    return fail(message.arg(currentFileName()));
+    const QString& reason = file_->thread->failureReason();
+    return fail(message.arg(currentFileName()) + (reason.isEmpty() ? "" : "Reason: " + reason + "\n"));
 }
 
 /// The first file's variables become the columns, and a later file must have the same.

@@ -65,6 +65,19 @@ void ActionReadStatThread::onLibraryMessage(const char* message)
         MainUI::addLog(LogLevel::Info, "ReadStat ERROR: " + QString::fromLatin1(message));
 }
 
+void ActionReadStatThread::onUnknownEncoding(const QString& named, const QString& used)
+{
+    MainUI::addLog(LogLevel::Info, QString("ReadStat ERROR: Unknown encoding: switching to UTF-8\n"
+                                           "Reason: the header of SAS file '%1' names the character set %2, which "
+                                           "cannot be converted; its texts are read as %3")
+                                       .arg(path_, named, used));
+}
+
+void ActionReadStatThread::onDamage(const QString& damage)
+{
+    action_.warn(QString("ReadStat Warning: the statistical file '%1' is damaged: %2").arg(path_, damage));
+}
+
 void ActionReadStatThread::onInvalidText(const QString& encoding)
 {
     // The file is named in every case, so that a user who reads many knows which one to look at.

@@ -24,6 +24,8 @@ public:
     // Known once there have been rows, or wait has answered success.
     const std::vector<stat_read::Variable>& variables() const { return parser_.variables(); }
     std::optional<std::int64_t> rowCount() const { return parser_.rowCount(); }
+    /// After wait: why the parse failed, where its result does not tell it; empty otherwise.
+    const QString& failureReason() const { return parser_.failureReason(); }
 
     /// The cells of the row whose values start at `values`, within what nextRows answered, into `cells`; its texts
     /// in `arena`. Answers where the next row starts.
@@ -41,6 +43,8 @@ private:
     bool isWanted() const override;
     void onRowCount(std::optional<std::int64_t> rows) override;
     void onLibraryMessage(const char* message) override;
+    void onUnknownEncoding(const QString& named, const QString& used) override;
+    void onDamage(const QString& damage) override;
     void onInvalidText(const QString& encoding) override;
     void onUnreadLongTexts(const QStringList& columns) override;
     void onBinaryLongTexts(const QStringList& columns) override;

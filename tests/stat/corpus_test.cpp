@@ -74,6 +74,19 @@ TEST_F(StatCorpus, DataSetsAgreeWithPandasAndReadstat)
     expectAgreement("compare_stat.py", corpusFiles("stat", {"*.sas7bdat", "*.sav", "*.zsav", "*.por", "*.dta"}));
 }
 
+/// What tells a damaged SAS file, or one in a character set that cannot be converted, must not fire on sound ones.
+TEST_F(StatCorpus, SoundSasDataSetsReadWithoutAWarning)
+{
+    SKIP_WITHOUT_CORPUS();
+    for (const QString& file : corpusFiles("stat", {"*.sas7bdat"})) {
+        const RunResult result = run({"<readStat fileName='" + file + "'/>"});
+        EXPECT_EQ(result.exitCode, 0) << result;
+        EXPECT_FALSE(result.warningFlag || result.errorFlag) << result;
+        EXPECT_THAT(result.log, testing::Not(testing::HasSubstr("Unknown encoding"))) << result;
+        EXPECT_FALSE(result.columns.isEmpty()) << file.toStdString();
+    }
+}
+
 TEST_F(StatCorpus, DamagedDataSetsEndWithAMessage)
 {
     SKIP_WITHOUT_CORPUS();

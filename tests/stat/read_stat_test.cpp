@@ -293,14 +293,29 @@ TEST_F(ReadStat, SasHeaderWithAnUnknownEncodingUsesTheFallback)
     std::string bytes = readFile("t.sas7bdat");
     constexpr std::size_t encodingOffset = 70;
     ASSERT_EQ(bytes[encodingOffset], 20); // UTF-8
-    bytes[encodingOffset] = '\xEE';
-    writeFile("t.sas7bdat", bytes);
 
-    const RunResult utf8 = read("t.sas7bdat");
-    EXPECT_THAT(utf8.log, HasSubstr("I ReadStat ERROR: Unknown encoding: switching to UTF-8"));
-    EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
-    EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
-    EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"), FailedWith("ERROR: cannot open statistical file"));
+    // A code that the library does not know, and codes of character sets that it knows and iconv does not: Mac Arabic,
+    // Hebrew, Greek, Thai, Turkish, Croatian and Romanian, DOS Arabic, IBM's Simplified Chinese and Japanese.
+    const std::pair<char, std::string> codes[] = {{'\xEE', "code 238"},    {70, "MACARABIC"},      {71, "MACHEBREW"},
+                                                  {72, "MACGREEK"},        {73, "MACTHAI"},        {75, "MACTURKISH"},
+                                                  {'\xF5', "MACCROATIAN"}, {'\xF7', "MACROMANIA"}, {55, "CP720"},
+                                                  {'\x80', "CP1381"},      {'\x89', "CP942"}};
+    for (const auto& [code, named] : codes) {
+        SCOPED_TRACE(named);
+        bytes[encodingOffset] = code;
+        writeFile("t.sas7bdat", bytes);
+        const RunResult utf8 = read("t.sas7bdat");
+        EXPECT_THAT(utf8.log, HasSubstr("I ReadStat ERROR: Unknown encoding: switching to UTF-8\nReason: the header of "
+                                        "SAS file '" +
+                                        path("t.sas7bdat").toStdString() + "' names the character set " + named +
+                                        ", which cannot be converted; its texts are read as UTF-8"));
+        EXPECT_EQ(utf8.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
+        EXPECT_FALSE(utf8.errorFlag || utf8.warningFlag);
+        EXPECT_EQ(read("t.sas7bdat", "encoding='ISO-8859-16'").rows, (Rows{{"1", "Z\u0102\u0152rich", "1"}}));
+    }
+    EXPECT_THAT(read("t.sas7bdat", "encoding='NONE-SUCH'"),
+                FailedWith("ERROR: cannot open statistical file '" + path("t.sas7bdat").toStdString() +
+                           "'\nReason: the character set 'NONE-SUCH' cannot be converted"));
 }
 
 TEST_F(ReadStat, SasEncodingsThatIconvNamesOtherwiseAreRead)
@@ -313,6 +328,89 @@ TEST_F(ReadStat, SasEncodingsThatIconvNamesOtherwiseAreRead)
     const RunResult result = read("t.sas7bdat");
     EXPECT_THAT(result, Read());
     EXPECT_EQ(result.rows, (Rows{{"1", "Z\u00FCrich", "1"}}));
+}
+
+/// The library writes a SAS data set as a header of 8192 bytes and pages of 4096: the metadata, then the rows. The
+/// damages are those of files put together from pieces.
+TEST_F(ReadStat, DamagedSasDataSetsAreErrors)
+{
+    makeDataSet("t.sas7bdat");
+    python(
+        "data = open('t.sas7bdat', 'rb').read()\n"
+        "assert len(data) == 16384 and data[196:204] == (8192).to_bytes(4, 'little') + (4096).to_bytes(4, 'little')\n"
+        "def damage(name, start, end, piece):\n"
+        "    open(name, 'wb').write(data[:start] + piece + data[end:])\n"
+        "damage('zeros.sas7bdat', 8192, 12288, bytes(4096))\n"
+        "damage('chunk.sas7bdat', 1000, 1000, data[12288:12788])\n"
+        "damage('rows.sas7bdat', 12358, 12358, data[100:107])\n");
+    const std::string cannotOpen = "ReadStat ERROR: Invalid file, or file has unsupported features\n"
+                                   "E ERROR: cannot open statistical file '";
+    const std::string noMetadata =
+        "'\nReason: the SAS file is damaged: none of its pages describes its rows and variables";
+
+    // The library finds no metadata, and takes the file for one without variables and rows.
+    const RunResult zeros = read("zeros.sas7bdat");
+    EXPECT_THAT(zeros, FailedWith(cannotOpen + path("zeros.sas7bdat").toStdString() + noMetadata));
+    EXPECT_FALSE(zeros.warningFlag);
+
+    // Bytes added or lost: the library reads the header's pages, wherever they begin.
+    const RunResult chunk = read("chunk.sas7bdat");
+    EXPECT_THAT(chunk, FailedWith(cannotOpen + path("chunk.sas7bdat").toStdString() + noMetadata));
+    EXPECT_THAT(chunk.log,
+                HasSubstr("W ReadStat Warning: the statistical file '" + path("chunk.sas7bdat").toStdString() +
+                          "' is damaged: it has 16884 bytes where its header counts 16384, and its rows may "
+                          "be wrong"));
+    const RunResult rows = read("rows.sas7bdat");
+    EXPECT_THAT(rows, WarnedWith("' is damaged: it has 16391 bytes where its header counts 16384"));
+    EXPECT_EQ(rows.rows.size(), 4);
+    EXPECT_EQ(rows.rows[0], (QStringList{"1", "Ann", "1"}));
+}
+
+/// SAS makes a data set without variables. The library fails on one whose rows take no bytes.
+TEST_F(ReadStat, SasDataSetWithoutVariablesIsATableWithoutColumns)
+{
+    makeDataSet("t.sas7bdat");
+    // Only the first three subheaders of the metadata page stay: those of the row size, the column size and the texts.
+    python("import struct\n"
+           "data = bytearray(open('t.sas7bdat', 'rb').read())\n"
+           "page = 8192\n"
+           "def subheader(index):\n"
+           "    return page + struct.unpack_from('<q', data, page + 40 + 24 * index)[0]\n"
+           "row_size, column_size = subheader(0), subheader(1)\n"
+           "for rows in (0, 2):\n"
+           "    for field, value in ((5, 0), (6, rows), (9, 0), (10, 0)):\n"
+           "        struct.pack_into('<q', data, row_size + 8 * field, value)\n"
+           "    struct.pack_into('<q', data, column_size + 8, 0)\n"
+           "    struct.pack_into('<HH', data, page + 34, 3, 3)\n"
+           "    struct.pack_into('<q', data, 204, 1)\n"
+           "    open(f'none{rows}.sas7bdat', 'wb').write(data[:page + 4096])\n");
+    for (const QString rows : {"0", "2"}) {
+        const QString file = "none" + rows + ".sas7bdat";
+        const RunResult result = read(file);
+        EXPECT_THAT(result, WarnedWith("ReadStat Warning: the data set in file '" + path(file).toStdString() +
+                                       "' has no variables, and gives no columns"));
+        EXPECT_THAT(result.log, HasSubstr("Number of Rows in file '" + path(file).toStdString() + "' is " +
+                                          rows.toStdString() + "."));
+        EXPECT_TRUE(result.columns.isEmpty());
+        EXPECT_TRUE(result.rows.isEmpty());
+    }
+}
+
+TEST_F(ReadStat, TransportFilesAreNotAmongItsFormats)
+{
+    EXPECT_THAT(run({table("id,name\n1,Ann\n", "FU"), "<writeSASXPT fileName='t.xpt'><StringColDef><CD n='name' l='8'/>"
+                                                      "</StringColDef></writeSASXPT>"}),
+                Succeeded());
+    writeFile("v8.xpt", "HEADER RECORD*******LIBV8   HEADER RECORD!!!!!!!" + std::string(30, '0') + "  ");
+    for (const QString file : {"t.xpt", "v8.xpt"}) {
+        for (const QString format : {"", "fileFormat='3'"}) {
+            SCOPED_TRACE(file.toStdString() + " " + format.toStdString());
+            EXPECT_THAT(read(file, format),
+                        FailedWith("ERROR: cannot open statistical file '" + path(file).toStdString() +
+                                   "'\nReason: it is a SAS transport file (XPORT), and transport files are not "
+                                   "among readStat's formats"));
+        }
+    }
 }
 
 TEST_F(ReadStat, RowWiderThanTheRingIsRead)

@@ -123,6 +123,8 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
         return READSTAT_ERROR_OPEN;
     ParserInput input(std::move(file), [this] { return listener_.isWanted(); });
     input_ = &input;
+    if (options_.format == FileFormat::Sas)
+        checkSasLayout(input);
     if (options_.format == FileFormat::Stata)
         readLongTexts(input, StataLongTexts::Cause::Release);
     readstat_error_t result = runPasses(input);
@@ -138,10 +140,10 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     input_ = nullptr;
     reportUnreadLongTexts();
     if (result != READSTAT_OK)
-        return result;
+        return checkResult(input, result);
     if (nextColumn_ != 0)
         return READSTAT_ERROR_ROW_WIDTH_MISMATCH;
-    return input.hasFailed() ? READSTAT_ERROR_READ : fixColumns();
+    return input.hasFailed() ? READSTAT_ERROR_READ : checkResult(input, fixColumns());
 }
 
 /// Answers whether the file has binary entries, which the library is now shown as texts: so it reads on, and the
@@ -172,10 +174,64 @@ readstat_error_t DataSetParser::runPasses(ParserInput& input)
         return result;
 
     // The library converts nothing for us, so any encoding that it knows gets it past the header.
-    listener_.onLibraryMessage("Unknown encoding: switching to UTF-8");
+    char code = 0;
+    input.readAt(sasEncodingOffset, &code, 1);
+    useFallbackEncoding(QString("code %1").arg(static_cast<unsigned char>(code)));
     input.overlayByte(sasEncodingOffset, sasUtf8Code);
-    usesFallbackEncoding_ = true;
     return runLibrary(input, Pass::Data);
+}
+
+/// The library reads as many pages as the header counts: bytes added or lost shift what follows them, and it reads
+/// rows there all the same. Other readers refuse such a file, though its rows may well be right.
+void DataSetParser::checkSasLayout(ParserInput& input)
+{
+    sasLayout_ = readSasLayout(input);
+    if (sasLayout_ && !sasLayout_->hasWholePages()) {
+        listener_.onDamage(QString("it has %1 bytes where its header counts %2, and its rows may be wrong")
+                               .arg(sasLayout_->fileBytes)
+                               .arg(sasLayout_->statedBytes()));
+    }
+}
+
+/// The library's answer, checked against what the file says of itself, and explained where the library's message
+/// leaves the cause to guess.
+readstat_error_t DataSetParser::checkResult(ParserInput& input, readstat_error_t result)
+{
+    if (sasLayout_)
+        result = checkWithoutVariables(input, *sasLayout_, result);
+    // writeSASXPT writes transport files, and readStat's file name patterns may take them in.
+    if (result != READSTAT_OK && failureReason_.isEmpty() && storedVariables_.empty() && isSasTransportFile(input))
+        failureReason_ = "it is a SAS transport file (XPORT), and transport files are not among readStat's formats";
+    return result;
+}
+
+/// The library takes a file whose metadata it does not find for a data set without variables and rows, and fails on
+/// a data set without variables, which SAS makes, since its rows take no bytes. The file's subheaders tell them apart.
+readstat_error_t DataSetParser::checkWithoutVariables(ParserInput& input, const SasLayout& layout,
+                                                      readstat_error_t result)
+{
+    const bool mayLackVariables =
+        result == READSTAT_OK || result == READSTAT_ERROR_MALLOC || result == READSTAT_ERROR_ROW_COUNT_MISMATCH;
+    if (!mayLackVariables || !storedVariables_.empty() || input.hasFailed())
+        return result;
+
+    const SasMetadata metadata = readSasMetadata(input, layout);
+    if (!metadata.describesNoVariables()) {
+        failureReason_ = metadata.rows ? QString("the SAS file is damaged: its metadata counts %1 variables, none of "
+                                                 "which can be read")
+                                             .arg(std::max(metadata.rows->variables, metadata.variables.value_or(0)))
+                                       : "the SAS file is damaged: none of its pages describes its rows and variables";
+        return READSTAT_ERROR_PARSE;
+    }
+    // The library failed before it told of the file.
+    if (!text_) {
+        rowCount_ = metadata.rows->count;
+        listener_.onRowCount(rowCount_);
+        encoding_ = "UTF-8";
+        if (const readstat_error_t opened = openTexts(); opened != READSTAT_OK)
+            return opened;
+    }
+    return fixColumns();
 }
 
 readstat_error_t DataSetParser::runLibrary(ParserInput& input, Pass pass)
@@ -248,15 +304,36 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
         listener_.onRowCount(rowCount_);
 
     encoding_ = encodingOf(metadata);
+    return openTexts();
+}
+
+/// Opens the converters of encoding_.
+readstat_error_t DataSetParser::openTexts()
+{
     std::optional<TextDecoder> decoder = TextDecoder::open(encoding_);
+    // The library knows character sets that iconv does not, Mac Arabic among them. Such a file is read as one whose
+    // header names none.
+    if (!decoder && options_.format == FileFormat::Sas && !usesFallbackEncoding_) {
+        useFallbackEncoding(encoding_);
+        encoding_ = options_.fallbackEncoding;
+        decoder = TextDecoder::open(encoding_);
+    }
     std::optional<TextDecoder> valueDecoder = TextDecoder::open(encoding_);
-    if (!decoder || !valueDecoder)
+    if (!decoder || !valueDecoder) {
+        failureReason_ = QString("the character set '%1' cannot be converted").arg(encoding_);
         return READSTAT_ERROR_UNSUPPORTED_CHARSET;
+    }
     using Padding = TextConverter::Padding;
     const Padding padding = options_.format == FileFormat::Sas ? Padding::BlanksAndTabs : Padding::Blanks;
     text_.emplace(std::move(*decoder), padding);
     valueText_.emplace(std::move(*valueDecoder), padding);
     return READSTAT_OK;
+}
+
+void DataSetParser::useFallbackEncoding(const QString& named)
+{
+    usesFallbackEncoding_ = true;
+    listener_.onUnknownEncoding(named, options_.fallbackEncoding);
 }
 
 QString DataSetParser::encodingOf(readstat_metadata_t* metadata) const
@@ -600,7 +677,7 @@ void DataSetParser::submitWholeRows()
 
 void DataSetParser::reportInvalidText()
 {
-    if (text_->hasDroppedBytes() && !std::exchange(invalidTextReported_, true))
+    if (text_ && text_->hasDroppedBytes() && !std::exchange(invalidTextReported_, true))
         listener_.onInvalidText(encoding_);
 }
 

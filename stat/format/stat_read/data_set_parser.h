@@ -3,6 +3,7 @@
 #include "stat/format/stat_read/file_format.h"
 #include "stat/format/stat_read/parser_input.h"
 #include "stat/format/stat_read/row_ring.h"
+#include "stat/format/stat_read/sas_layout.h"
 #include "stat/format/stat_read/stata_long_texts.h"
 #include "stat/format/stat_read/value_labels.h"
 
@@ -36,6 +37,10 @@ public:
     /// Nothing for a file that does not state it.
     virtual void onRowCount(std::optional<std::int64_t> rows) = 0;
     virtual void onLibraryMessage(const char* message) = 0;
+    /// A SAS header names a character set that cannot be converted, `named`: its texts are read as `used`.
+    virtual void onUnknownEncoding(const QString& named, const QString& used) = 0;
+    /// The file is damaged in this way, though it may be read.
+    virtual void onDamage(const QString& damage) = 0;
     /// Invalid bytes were dropped from a text. Called once per file at most.
     virtual void onInvalidText(const QString& encoding) = 0;
     /// Some long texts of these columns could not be read and were left empty. Called once per file at most.
@@ -55,6 +60,8 @@ public:
     // These no longer change once the first row is in the ring.
     const std::vector<Variable>& variables() const { return variables_; }
     std::optional<std::int64_t> rowCount() const { return rowCount_; }
+    /// After a failed parse: why, where the library's code does not tell it; empty otherwise.
+    const QString& failureReason() const { return failureReason_; }
 
     /// For the thread that takes the rows: the cells of the row whose values start at `values` in a batch of the ring,
     /// into `cells`. The parse is thus spread over both threads: texts are converted and labels looked up here, in
@@ -77,6 +84,9 @@ private:
 
     bool readLongTexts(ParserInput& input, StataLongTexts::Cause cause);
     readstat_error_t runPasses(ParserInput& input);
+    void checkSasLayout(ParserInput& input);
+    readstat_error_t checkResult(ParserInput& input, readstat_error_t result);
+    readstat_error_t checkWithoutVariables(ParserInput& input, const SasLayout& layout, readstat_error_t result);
     readstat_error_t runLibrary(ParserInput& input, Pass pass);
     void setHandlers(readstat_parser_t& parser, Pass pass) const;
     template <auto handler, typename... Arguments>
@@ -94,6 +104,8 @@ private:
     readstat_error_t onLibraryMessage(const char* message);
 
     QString encodingOf(readstat_metadata_t* metadata) const;
+    readstat_error_t openTexts();
+    void useFallbackEncoding(const QString& named);
     readstat_error_t fixColumns();
     readstat_error_t startBatch();
     bool hasRoomForRow() const noexcept;
@@ -120,6 +132,8 @@ private:
     /// Why a handler ended the parse; the library itself only answers that one did.
     readstat_error_t handlerError_ = READSTAT_OK;
     std::exception_ptr exception_;
+    QString failureReason_;
+    std::optional<SasLayout> sasLayout_; ///< of a SAS file, as its header counts it
 
     bool usesFallbackEncoding_ = false;
     QString encoding_;
