@@ -91,11 +91,21 @@ void ActionReadStatThread::onInvalidText(const QString& encoding)
 
 void ActionReadStatThread::onUnreadLongTexts(const QStringList& columns)
 {
+    warnOfLongTexts(columns, "could not be read");
+}
+
+void ActionReadStatThread::onBinaryLongTexts(const QStringList& columns)
+{
+    warnOfLongTexts(columns, "hold binary data, not text,");
+}
+
+void ActionReadStatThread::warnOfLongTexts(const QStringList& columns, const QString& why)
+{
     // A stop cuts the reading short on purpose.
     if (!isWanted())
         return;
     const QString quoted = "'" + columns.join("', '") + "'";
-    action_.warn(QString("ReadStat Warning: the long texts (strL) of the %1 %2 in Stata file '%3' could not be read "
-                         "and are left empty")
-                     .arg(columns.size() == 1 ? "column" : "columns", quoted, path_));
+    action_.warn(
+        QString("ReadStat Warning: the long texts (strL) of the %1 %2 in Stata file '%3' %4 and are left empty")
+            .arg(columns.size() == 1 ? "column" : "columns", quoted, path_, why));
 }

@@ -47,6 +47,8 @@ private:
     void onDamage(const QString& damage) override;
     void onInvalidText(const QString& encoding) override;
     void onUnreadLongTexts(const QStringList& columns) override;
+    void onBinaryLongTexts(const QStringList& columns) override;
+    void warnOfLongTexts(const QStringList& columns, const QString& why);
 
     PluginAction& action_;
     const QString path_;

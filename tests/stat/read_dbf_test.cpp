@@ -312,6 +312,31 @@ TEST_F(ReadXbf, RecordsAreReadUntilTheDataEnds)
     EXPECT_THAT(read(), WarnedWith("holds dates that are not of the form yyyyMMdd"));
 }
 
+TEST_F(ReadXbf, EmptyTableOfAGisProgramGivesNoRows)
+{
+    // 33 bytes: no records, a header of 33 bytes, records of no bytes, and no field before the end mark.
+    const std::string empty = std::string("\x03\x7D\x01\x02", 4) + littleEndian(0, 4) + littleEndian(33, 2) +
+                              littleEndian(0, 2) + std::string(20, '\0') + '\x0D';
+    ASSERT_EQ(empty.size(), 33);
+    writeFile("u.dbf", dbfTable(dbase3, {{"a", 'C', 3}}, {active("one")}));
+    for (const std::string& file : {empty, empty + '\x1A'}) {
+        writeFile("t.dbf", file);
+        const RunResult result = read();
+        EXPECT_THAT(result, WarnedWith("Warning: DBF file '" + path("t.dbf").toStdString() +
+                                       "' has no field that can be read\n"));
+        EXPECT_TRUE(result.columns.isEmpty());
+        EXPECT_TRUE(result.rows.isEmpty());
+        // The run goes on.
+        EXPECT_EQ(run({"<ReadXBF fileName='t.dbf'/>", "<ReadXBF fileName='u.dbf'/>"}).csv(), "a\none\n");
+    }
+
+    // With fields, records of no bytes are a damaged header.
+    std::string withField = dbfTable(dbase3, {{"a", 'C', 3}}, {});
+    withField.replace(10, 2, littleEndian(0, 2));
+    writeFile("t.dbf", withField);
+    EXPECT_THAT(read(), FailedWith("Its header is damaged"));
+}
+
 TEST_F(ReadXbf, TableWithFewerRecordsThanItsHeaderCountsIsWorthAWarning)
 {
     const std::vector<std::string> records = {active("one"), deleted("two"), active("thr")};

@@ -151,6 +151,28 @@ TEST_F(ReadStat, FilesThatDoNotFitAreErrors)
     EXPECT_THAT(read("none.sav"), FailedWith("ERROR: cannot open statistical file"));
 }
 
+/// Stata keeps its value labels behind the data, where the library finds damage only when it reads them.
+TEST_F(ReadStat, DamagedStataFileIsAnErrorWithOrWithoutLabels)
+{
+    python("import pandas, struct\n"
+           "frame = pandas.DataFrame({'id': [1.0, 2.0, 3.0], 'grade': pandas.Categorical(['good', 'bad', 'good'])})\n"
+           "frame.to_stata('t.dta', version=118, write_index=False)\n"
+           "data = bytearray(open('t.dta', 'rb').read())\n"
+           "at = data.index(b'<lbl>') + 5\n"
+           "data[at:at + 4] = struct.pack('<i', 10)\n" // shorter than its table
+           "open('damaged.dta', 'wb').write(data)\n");
+    EXPECT_THAT(read("t.dta", "extractLabels='1'"), Read());
+    for (const QString labels : {"0", "1"}) {
+        SCOPED_TRACE("extractLabels=" + labels.toStdString());
+        const RunResult result = read("damaged.dta", "extractLabels='" + labels + "'");
+        EXPECT_THAT(result, FailedWith("ReadStat ERROR: Invalid file, or file has unsupported features"));
+        EXPECT_THAT(result.log, HasSubstr("ERROR: cannot read statistical file '" + path("damaged.dta").toStdString() +
+                                          "' to its end"));
+        // The rows before the damage stay, and without their labels.
+        EXPECT_EQ(result.csv(), "id,grade\n1,1\n2,0\n3,1\n");
+    }
+}
+
 /// Long texts (strL) stand apart from the rows, once each, and the rows refer to them. Release 119 lays out its
 /// references otherwise than 117 and 118.
 TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
@@ -180,24 +202,27 @@ TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
         many += "n" + std::to_string(row) + "\n";
     EXPECT_EQ(read("many.dta").csv(), many);
 
-    // Big-endian files stay with the library, which reads them right. pandas writes their strL section
-    // little-endian and the two halves of a reference the wrong way round: both are put right here.
-    python(
-        "import pandas, struct\n"
-        "frame = pandas.DataFrame({'note': [f'n{row}' for row in range(300)]})\n"
-        "frame.to_stata('big.dta', version=119, byteorder='big', convert_strl=['note'], write_index=False)\n"
-        "data = bytearray(open('big.dta', 'rb').read())\n"
-        "at = data.index(b'<strls>') + 7\n"
-        "while data[at:at + 3] == b'GSO':\n"
-        "    v, o, kind, size = struct.unpack('<IQBI', data[at + 3:at + 20])\n"
-        "    data[at + 3:at + 20] = struct.pack('>IQBI', v, o, kind, size)\n"
-        "    at += 20 + size\n"
-        "first = data.index(b'<data>') + 6\n"
-        "for cell in range(first, first + 300 * 8, 8):\n"
-        "    reference = int.from_bytes(data[cell:cell + 8], 'big')\n"
-        "    data[cell:cell + 8] = (reference & 0xFFFFFF).to_bytes(3, 'big') + (reference >> 24).to_bytes(5, 'big')\n"
-        "open('big.dta', 'wb').write(data)\n");
-    EXPECT_EQ(read("big.dta").csv(), many);
+    // Big-endian files too, which the library reads right while a single column refers to its texts. pandas writes
+    // their strL section little-endian and the two halves of a reference the wrong way round: both are put right here.
+    python("import pandas, struct\n"
+           "frame = pandas.DataFrame({'note': [f'n{row}' for row in range(300)], 'more': ['m'] * 300})\n"
+           "frame.to_stata('big.dta', version=119, byteorder='big', convert_strl=['note', 'more'], write_index=False)\n"
+           "data = bytearray(open('big.dta', 'rb').read())\n"
+           "at = data.index(b'<strls>') + 7\n"
+           "while data[at:at + 3] == b'GSO':\n"
+           "    v, o, kind, size = struct.unpack('<IQBI', data[at + 3:at + 20])\n"
+           "    data[at + 3:at + 20] = struct.pack('>IQBI', v, o, kind, size)\n"
+           "    at += 20 + size\n"
+           "first = data.index(b'<data>') + 6\n"
+           "for cell in range(first, first + 300 * 16, 8):\n"
+           "    reference = int.from_bytes(data[cell:cell + 8], 'big')\n"
+           "    data[cell:cell + 8] = (reference & 0xFFFFFF).to_bytes(3, 'big') + (reference >> 24).to_bytes(5, "
+           "'big')\n"
+           "open('big.dta', 'wb').write(data)\n");
+    std::string twoColumns = "note,more\n";
+    for (int row = 0; row < 300; ++row)
+        twoColumns += "n" + std::to_string(row) + ",m\n";
+    EXPECT_EQ(read("big.dta").csv(), twoColumns);
 
     // A reference that leads to no text: the value stays empty, and the column is named once for the file.
     python("data = bytearray(open('v119.dta', 'rb').read())\n"
@@ -210,6 +235,47 @@ TEST_F(ReadStat, LongTextsOfEveryStataReleaseAreRead)
                                  path("lost.dta").toStdString() + "' could not be read and are left empty"));
     EXPECT_EQ(lost.log.find("long texts"), lost.log.rfind("long texts"));
     EXPECT_EQ(lost.csv(), "id,note,tag\n1,,a\n2,,b\n3,caf\u00e9,c\n4,,d\n");
+}
+
+/// A long text may hold binary data (a picture, say), for which the library refuses the whole file.
+TEST_F(ReadStat, LongTextsThatHoldBinaryDataAreLeftEmpty)
+{
+    // In each release and byte order, 'png1' becomes a binary entry, which a cell of the other column shares.
+    python("import pandas, struct\n"
+           "frame = pandas.DataFrame({'id': [1.0, 2.0, 3.0], 'pic': ['png1', 'text', 'png1'],\n"
+           "                          'note': ['n1', '', 'png1'], 'tag': ['a', 'b', 'c']})\n"
+           "for version, order in ((117, 'little'), (118, 'little'), (119, 'little'), (118, 'big'), (119, 'big')):\n"
+           "    name = f'v{version}{order}.dta'\n"
+           "    frame.to_stata(name, version=version, byteorder=order, convert_strl=['pic', 'note'],\n"
+           "                   write_index=False)\n"
+           "    data = bytearray(open(name, 'rb').read())\n"
+           "    header = 'I' + ('I' if version == 117 else 'Q') + 'BI'\n"
+           "    at = data.index(b'<strls>') + 7\n"
+           "    while data[at:at + 3] == b'GSO':\n"
+           "        start = at + 3 + struct.calcsize('<' + header)\n"
+           "        v, o, kind, size = struct.unpack('<' + header, data[at + 3:start])\n"
+           "        if data[start:start + size] == b'png1\\0':\n"
+           "            kind, data[start:start + size] = 129, b'\\x89P\\0G\\xfa'\n"
+           "        data[at + 3:start] = struct.pack(('>' if order == 'big' else '<') + header, v, o, kind, size)\n"
+           "        at = start + size\n"
+           "    if order == 'big':\n" // the halves of pandas's references, put right as above
+           "        first, v_bytes = data.index(b'<data>') + 6, {118: 2, 119: 3}[version]\n"
+           "        for row in range(3):\n"
+           "            for cell in (first + row * 25 + 8, first + row * 25 + 16):\n"
+           "                reference = int.from_bytes(data[cell:cell + 8], 'big')\n"
+           "                data[cell:cell + 8] = (reference % (1 << 8 * v_bytes)).to_bytes(v_bytes, 'big') + \\\n"
+           "                    (reference >> 8 * v_bytes).to_bytes(8 - v_bytes, 'big')\n"
+           "    open(name, 'wb').write(data)\n");
+    for (const QString file : {"v117little.dta", "v118little.dta", "v119little.dta", "v118big.dta", "v119big.dta"}) {
+        SCOPED_TRACE(file.toStdString());
+        const RunResult result = read(file);
+        const std::string warning =
+            "ReadStat Warning: the long texts (strL) of the columns 'pic', 'note' in Stata file '" +
+            path(file).toStdString() + "' hold binary data, not text, and are left empty";
+        EXPECT_THAT(result, WarnedWith(warning));
+        EXPECT_EQ(result.log.find("long texts"), result.log.rfind("long texts"));
+        EXPECT_EQ(result.csv(), "id,pic,note,tag\n1,,n1,a\n2,text,,b\n3,,,c\n");
+    }
 }
 
 TEST_F(ReadStat, InvalidBytesInATextAreDroppedWithAWarning)

@@ -74,15 +74,22 @@ HeaderResult HeaderParser::parse(TableHeader& header)
     header.version = {static_cast<std::uint8_t>(bytes_[0])};
     header.recordLength = qFromLittleEndian<quint16>(&bytes_[recordLengthOffset]);
     header.statedRecordCount = qFromLittleEndian<quint32>(&bytes_[recordCountOffset]);
-    if (header.recordLength == 0 || failed(findDescriptorsEnd(headerLength)))
+    if (failed(findDescriptorsEnd(headerLength)))
         return failure();
+
+    const bool hasEndMark = bytes_[descriptorsEnd_] == descriptorsEnd;
+    // Beside an empty shapefile, GIS programs write a table without fields whose records take no bytes at all. Such
+    // a record would still have its deletion flag.
+    if (header.recordLength == 0 && hasEndMark && descriptorsEnd_ == geometry_.fixedHeaderBytes)
+        header.recordLength = deletionFlagBytes;
+    if (header.recordLength == 0)
+        return HeaderResult::Malformed;
 
     header.fields = fields(TextWidth::TwoBytes);
     if (!fillRecord(header.fields, header.recordLength))
         header.fields = fields(TextWidth::OneByte);
 
     // Some programs leave the end mark out, but so it looks too when the layout is the other one.
-    const bool hasEndMark = bytes_[descriptorsEnd_] == descriptorsEnd;
     if (!hasEndMark && !fillRecord(header.fields, header.recordLength))
         return HeaderResult::Malformed;
     const std::size_t firstRecord = hasEndMark ? std::max(headerLength, descriptorsEnd_ + 1) : headerLength;

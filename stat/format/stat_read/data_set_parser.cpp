@@ -126,8 +126,16 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     if (options_.format == FileFormat::Sas)
         checkSasLayout(input);
     if (options_.format == FileFormat::Stata)
-        longTexts_ = StataLongTexts::read(input);
-    const readstat_error_t result = runPasses(input);
+        readLongTexts(input, StataLongTexts::Cause::Release);
+    readstat_error_t result = runPasses(input);
+    // The library reads a Stata file's long texts before its first row, and refuses the whole file for an entry
+    // that holds no text. Looking for such entries only then costs sound files nothing.
+    const bool mayStartOver =
+        options_.format == FileFormat::Stata && !longTexts_ && !columnsFixed_ && handlerError_ == READSTAT_OK;
+    if (result == READSTAT_ERROR_PARSE && mayStartOver && readLongTexts(input, StataLongTexts::Cause::BinaryEntry)) {
+        storedVariables_.clear();
+        result = runPasses(input);
+    }
     submitWholeRows();
     input_ = nullptr;
     reportUnreadLongTexts();
@@ -138,15 +146,29 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     return input.hasFailed() ? READSTAT_ERROR_READ : checkResult(input, fixColumns());
 }
 
+/// Answers whether the file has binary entries, which the library is now shown as texts: so it reads on, and the
+/// cells that refer to them are read here.
+bool DataSetParser::readLongTexts(ParserInput& input, StataLongTexts::Cause cause)
+{
+    longTexts_ = StataLongTexts::read(input, cause);
+    if (!longTexts_)
+        return false;
+    for (const std::int64_t at : longTexts_->binaryKindOffsets())
+        input.overlayByte(at, StataLongTexts::textKind);
+    return !longTexts_->binaryKindOffsets().empty();
+}
+
 readstat_error_t DataSetParser::runPasses(ParserInput& input)
 {
-    // Stata keeps its labels behind the data.
-    if (options_.extractLabels && options_.format == FileFormat::Stata) {
-        if (const readstat_error_t result = runLibrary(input, Pass::LabelsOnly); result != READSTAT_OK)
-            return result;
-    }
+    // Stata keeps its labels behind the data. A file whose labels cannot be read still gives its rows, as without
+    // labels: the data pass meets the same damage after them.
+    readstat_error_t labelsResult = READSTAT_OK;
+    if (options_.extractLabels && options_.format == FileFormat::Stata)
+        labelsResult = runLibrary(input, Pass::LabelsOnly);
 
     const readstat_error_t result = runLibrary(input, Pass::Data);
+    if (result == READSTAT_OK)
+        return labelsResult;
     const bool headerRefused = result == READSTAT_ERROR_UNSUPPORTED_CHARSET && handlerError_ == READSTAT_OK;
     if (!headerRefused || options_.format != FileFormat::Sas)
         return result;
@@ -254,6 +276,10 @@ void DataSetParser::setHandlers(readstat_parser_t& parser, Pass pass) const
                                          [](const char* set, readstat_value_t value, const char* label, void* self) {
                                              return guarded<&DataSetParser::onValueLabel>(self, set, value, label);
                                          });
+    } else if (options_.format == FileFormat::Stata && pass == Pass::Data) {
+        // Only with a handler does the library read the labels behind the data, and so find damage there.
+        readstat_set_value_label_handler(
+            &parser, [](const char*, readstat_value_t, const char*, void*) -> int { return READSTAT_HANDLER_OK; });
     }
     if (pass == Pass::LabelsOnly)
         return;
@@ -273,7 +299,9 @@ readstat_error_t DataSetParser::onInfo(readstat_metadata_t* metadata)
 {
     if (const int rows = readstat_get_row_count(metadata); rows >= 0)
         rowCount_ = rows;
-    listener_.onRowCount(rowCount_);
+    // Once, also when the file is parsed again.
+    if (!std::exchange(rowCountTold_, true))
+        listener_.onRowCount(rowCount_);
 
     encoding_ = encodingOf(metadata);
     return openTexts();
@@ -566,37 +594,46 @@ const Byte* DataSetParser::takeRow(const Byte* values, Cell* cells, RowBuffer& a
 }
 
 /// The text that the cell refers to. What the library gives is no help: with the layout of another release it
-/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's.
+/// reads a wrong reference, which leads to no text or, in a file of more than 256 rows, to another row's; and where it
+/// was shown a binary entry as a text, it gives that entry's bytes.
 readstat_value_t DataSetParser::longText(int row, std::size_t column, const readstat_value_t& value)
 {
-    const std::optional<const char*> text = longTexts_->find(*input_, row, column);
-    readstat_value_t found = value;
-    found.type = READSTAT_TYPE_STRING;
-    if (!text) {
-        unreadLongTexts_.resize(columns_.size());
-        unreadLongTexts_[column] = true;
+    using Kind = StataLongTexts::Found::Kind;
+    const StataLongTexts::Found found = longTexts_->find(*input_, row, column);
+    if (found.kind == Kind::Unread || found.kind == Kind::Binary) {
+        std::vector<bool>& columns = found.kind == Kind::Unread ? unreadLongTexts_ : binaryLongTexts_;
+        columns.resize(columns_.size());
+        columns[column] = true;
     }
+    readstat_value_t text = value;
+    text.type = READSTAT_TYPE_STRING;
     // Like the library in other releases, which gives no text for the empty reference.
-    if (!text || !*text) {
-        found.is_system_missing = 1;
-        found.v.string_value = nullptr;
-        return found;
+    if (found.kind != Kind::Text || !*found.text) {
+        text.is_system_missing = 1;
+        text.v.string_value = nullptr;
+        return text;
     }
-    found.is_system_missing = 0;
-    found.v.string_value = *text;
-    return found;
+    text.is_system_missing = 0;
+    text.v.string_value = found.text;
+    return text;
 }
 
 void DataSetParser::reportUnreadLongTexts()
 {
-    if (longTexts_ && !longTexts_->columns().empty() && !unreadLongTexts_.empty()) {
+    if (!longTexts_)
+        return;
+    const auto namesOf = [this](const std::vector<bool>& columns) {
         QStringList names;
-        for (std::size_t column = 0; column < unreadLongTexts_.size(); ++column) {
-            if (unreadLongTexts_[column])
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            if (columns[column])
                 names.append(variables_.at(column).name);
         }
-        listener_.onUnreadLongTexts(names);
-    }
+        return names;
+    };
+    if (!unreadLongTexts_.empty())
+        listener_.onUnreadLongTexts(namesOf(unreadLongTexts_));
+    if (!binaryLongTexts_.empty())
+        listener_.onBinaryLongTexts(namesOf(binaryLongTexts_));
 }
 
 /// A value without a label keeps its value, as printf's %g writes it: one label must not blank all other values.

@@ -45,6 +45,8 @@ public:
     virtual void onInvalidText(const QString& encoding) = 0;
     /// Some long texts of these columns could not be read and were left empty. Called once per file at most.
     virtual void onUnreadLongTexts(const QStringList& columns) = 0;
+    /// Some long texts of these columns hold binary data, and were left empty. Called once per file at most.
+    virtual void onBinaryLongTexts(const QStringList& columns) = 0;
 };
 
 /// Has the ReadStat library parse one file, and puts its observations into a ring as rows of cells.
@@ -80,6 +82,7 @@ private:
         std::string labelSet; ///< empty when its values are not to be replaced
     };
 
+    bool readLongTexts(ParserInput& input, StataLongTexts::Cause cause);
     readstat_error_t runPasses(ParserInput& input);
     void checkSasLayout(ParserInput& input);
     readstat_error_t checkResult(ParserInput& input, readstat_error_t result);
@@ -139,10 +142,13 @@ private:
     /// What the library cannot give of the file, and where to read it.
     std::optional<StataLongTexts> longTexts_;
     ParserInput* input_ = nullptr;
-    std::vector<bool> unreadLongTexts_; ///< by column
+    // By column: which met long texts that could not be read, and which met binary ones.
+    std::vector<bool> unreadLongTexts_;
+    std::vector<bool> binaryLongTexts_;
     bool invalidTextReported_ = false;
 
     std::optional<std::int64_t> rowCount_;
+    bool rowCountTold_ = false;
     std::vector<StoredVariable> storedVariables_;
     ValueLabels labels_;
     bool columnsFixed_ = false;

@@ -53,9 +53,15 @@ std::int64_t ParserInput::read(char* buffer, std::size_t count) noexcept
     const std::int64_t bytesRead = isWanted_() ? readThroughWindow(buffer, count) : -1;
     if (bytesRead < 0)
         failed_ = true;
-    else if (overlay_.offset >= start && overlay_.offset - start < bytesRead)
-        buffer[overlay_.offset - start] = overlay_.value;
+    if (!overlays_.empty()) [[unlikely]]
+        showOverlays(start, buffer, bytesRead);
     return bytesRead;
+}
+
+void ParserInput::showOverlays(std::int64_t start, char* buffer, std::int64_t count) const noexcept
+{
+    for (auto at = overlays_.lower_bound(start); at != overlays_.end() && at->first - start < count; ++at)
+        buffer[at->first - start] = at->second;
 }
 
 std::int64_t ParserInput::readAt(std::int64_t offset, char* buffer, std::size_t count) noexcept

@@ -3,6 +3,7 @@
 #include <varnoque/files.h>
 
 #include <functional>
+#include <map>
 
 #include <readstat.h>
 
@@ -17,7 +18,7 @@ public:
 
     void attachTo(readstat_parser_t& parser);
     /// Shows `value` in place of the file's byte at `offset`.
-    void overlayByte(std::int64_t offset, char value) { overlay_ = {offset, value}; }
+    void overlayByte(std::int64_t offset, char value) { overlays_[offset] = value; }
     /// The library takes some failed reads for the end of the data, so its result alone is not to be trusted.
     bool hasFailed() const { return failed_; }
 
@@ -27,13 +28,10 @@ public:
     std::int64_t size() const { return file_->size(); }
 
 private:
-    struct Overlay {
-        std::int64_t offset = -1;
-        char value = 0;
-    };
-
     std::int64_t seek(std::int64_t offset, readstat_io_flags_t origin) noexcept;
     std::int64_t read(char* buffer, std::size_t count) noexcept;
+    /// Into the `count` bytes of the file from `start` on, which `buffer` holds.
+    [[gnu::noinline]] void showOverlays(std::int64_t start, char* buffer, std::int64_t count) const noexcept;
     std::int64_t readThroughWindow(char* buffer, std::size_t count);
     /// Reads the window anew so that it holds the `count` bytes at the position.
     Status moveWindow(std::size_t count);
@@ -46,7 +44,7 @@ private:
     std::int64_t windowEnd_ = 0;
     std::int64_t position_ = 0;
     std::function<bool()> isWanted_;
-    Overlay overlay_;
+    std::map<std::int64_t, char> overlays_; ///< by offset
     bool failed_ = false;
 };
 
