@@ -10,6 +10,8 @@
 namespace {
 
 constexpr auto conversionFailed = static_cast<std::size_t>(-1);
+/// The most that one sequence of a legacy encoding stands for: a surrogate pair, or a letter and its accent.
+constexpr std::size_t maxUnitsPerSequence = 2;
 
 /// How far to step past an invalid sequence, so that a wide encoding stays in step.
 std::size_t codeUnitBytesOf(const QString& encoding)
@@ -48,6 +50,27 @@ std::optional<TextDecoder> TextDecoder::open(const QString& encoding)
     return decoder;
 }
 
+std::optional<TextDecoder> TextDecoder::openAsBrowsers(const QString& encoding)
+{
+    std::optional<LegacyDecoder> legacy = LegacyDecoder::open(encoding);
+    if (!legacy)
+        return open(encoding);
+    TextDecoder decoder(nullptr);
+    decoder.legacy_ = legacy;
+    decoder.shortcut_ = decoder.findShortcut(encoding);
+    return decoder;
+}
+
+std::optional<TextDecoder> TextDecoder::openDeclared(const QString& declared, const QString& asBrowsers)
+{
+    std::optional<TextDecoder> decoder = open(declared);
+    if (!decoder)
+        return asBrowsers.isEmpty() ? std::nullopt : openAsBrowsers(asBrowsers);
+    if (std::optional<LegacyDecoder> legacy = LegacyDecoder::open(asBrowsers); legacy && legacy->readsAlone())
+        decoder->legacy_ = legacy;
+    return decoder;
+}
+
 TextDecoder::Shortcut TextDecoder::findShortcut(const QString& encoding)
 {
     if (encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0)
@@ -77,6 +100,8 @@ std::optional<std::size_t> TextDecoder::takeShortcut(std::string_view bytes, voi
 TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits)
 {
     inStream_ = true;
+    if (!descriptor_)
+        return legacy_->decode(bytes, destination, maxUnits, false);
     if (shortcut_ == Shortcut::ValidUtf8) {
         // A cut character is left for the next piece; a piece with invalid bytes goes through iconv again.
         const Utf8Conversion conversion = utf8ToUtf16(bytes.substr(0, maxUnits), destination, Utf8End::MoreFollows);
@@ -93,12 +118,27 @@ TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* desti
     std::size_t dropped = 0;
     while (inLeft > 0 && iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) == conversionFailed &&
            errno == EILSEQ) {
-        const std::size_t step = std::min(codeUnitBytes_, inLeft);
-        in += step;
-        inLeft -= step;
-        dropped += step;
+        const Result step = readUnconvertible({in, inLeft}, out, outLeft / sizeof(char16_t), false);
+        if (step.bytesRead == 0) {
+            errno = outLeft < maxUnitsPerSequence * sizeof(char16_t) ? E2BIG : EINVAL;
+            break;
+        }
+        in += step.bytesRead;
+        inLeft -= step.bytesRead;
+        out += step.unitsWritten * sizeof(char16_t);
+        outLeft -= step.unitsWritten * sizeof(char16_t);
+        dropped += step.bytesDropped;
     }
     return {bytes.size() - inLeft, maxUnits - outLeft / sizeof(char16_t), dropped};
+}
+
+TextDecoder::Result TextDecoder::readUnconvertible(std::string_view bytes, void* destination, std::size_t maxUnits,
+                                                   bool isLast) const
+{
+    if (legacy_)
+        return legacy_->decodeOne(bytes, destination, maxUnits, isLast);
+    const std::size_t step = std::min(codeUnitBytes_, bytes.size());
+    return {step, 0, step};
 }
 
 TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destination, std::size_t maxUnits)
@@ -106,6 +146,11 @@ TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destinatio
     if (!inStream_ && bytes.size() <= maxUnits) {
         if (const std::optional<std::size_t> units = takeShortcut(bytes, destination))
             return {.bytesRead = bytes.size(), .unitsWritten = *units};
+    }
+    if (!descriptor_) {
+        const Result result = legacy_->decode(bytes, destination, maxUnits, true);
+        inStream_ = result.bytesRead < bytes.size();
+        return result;
     }
     return decodeWithIconv(bytes, destination, maxUnits);
 }
@@ -115,17 +160,22 @@ TextDecoder::Result TextDecoder::decodeWithIconv(std::string_view bytes, void* d
     const auto rest = [&](const Result& done) {
         return static_cast<char*>(destination) + done.unitsWritten * sizeof(char16_t);
     };
+    const auto add = [](const Result& done, const Result& more) {
+        return Result{done.bytesRead + more.bytesRead, done.unitsWritten + more.unitsWritten,
+                      done.bytesDropped + more.bytesDropped};
+    };
 
     Result result = decodePiece(bytes, destination, maxUnits);
     while (result.bytesRead < bytes.size()) {
         if (errno == E2BIG)
             return result;
-        // Only the start of the cut-off character goes: sound characters may hide in what follows it.
-        const std::size_t step = std::min(codeUnitBytes_, bytes.size() - result.bytesRead);
-        const Result more =
-            decodePiece(bytes.substr(result.bytesRead + step), rest(result), maxUnits - result.unitsWritten);
-        result = {result.bytesRead + step + more.bytesRead, result.unitsWritten + more.unitsWritten,
-                  result.bytesDropped + step + more.bytesDropped};
+        // Only the cut-off character goes: sound characters may hide in what follows it.
+        const Result cut =
+            readUnconvertible(bytes.substr(result.bytesRead), rest(result), maxUnits - result.unitsWritten, true);
+        if (cut.bytesRead == 0)
+            return result;
+        result = add(result, cut);
+        result = add(result, decodePiece(bytes.substr(result.bytesRead), rest(result), maxUnits - result.unitsWritten));
     }
 
     // Encodings that combine accents hold the last letter back until they are told that nothing follows.
