@@ -120,31 +120,31 @@ constexpr Encoding encodings[] = {
     {u"x-mac-cyrillic", Kind::SingleByte, "MAC-CYRILLIC"},
 };
 
-/// The tables of a multibyte encoding, or nothing when iconv could not fill them.
-std::optional<std::pair<const char32_t*, const char32_t*>> tablesOf(Kind kind)
+/// The table of the two-byte codes of a multibyte encoding. The three-byte codes of EUC-JP and the four-byte codes of
+/// gb18030, which few texts have, wait for the first of them.
+const std::vector<char32_t>* tableOf(Kind kind)
 {
-    const auto pair = [](const std::vector<char32_t>& first, const std::vector<char32_t>* second = nullptr) {
-        using Tables = std::pair<const char32_t*, const char32_t*>;
-        const bool filled = !first.empty() && (second == nullptr || !second->empty());
-        return filled ? std::optional<Tables>({first.data(), second != nullptr ? second->data() : nullptr})
-                      : std::nullopt;
-    };
     switch (kind) {
     case Kind::EucJp:
-        return pair(legacy_tables::jis0208(), &legacy_tables::jis0212());
     case Kind::Iso2022Jp:
     case Kind::ShiftJis:
-        return pair(legacy_tables::jis0208());
+        return &legacy_tables::jis0208();
     case Kind::EucKr:
-        return pair(legacy_tables::eucKr());
+        return &legacy_tables::eucKr();
     case Kind::Big5:
-        return pair(legacy_tables::big5());
+        return &legacy_tables::big5();
     case Kind::Gb18030:
-        return pair(legacy_tables::gb18030(), &legacy_tables::gb18030FourByte());
+        return &legacy_tables::gb18030();
     case Kind::SingleByte:
         break;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+/// An entry of a table that iconv may have left empty.
+char32_t entryOf(const std::vector<char32_t>& table, std::size_t pointer)
+{
+    return pointer < table.size() ? table[pointer] : 0;
 }
 
 } // namespace
@@ -162,10 +162,10 @@ std::optional<LegacyDecoder> LegacyDecoder::open(QStringView encoding)
         decoder.singleByte_ = legacy_tables::singleByte(name, found->iconvName);
         return decoder.singleByte_ != nullptr ? std::optional(decoder) : std::nullopt;
     }
-    const auto tables = tablesOf(found->kind);
-    if (!tables)
+    const std::vector<char32_t>* table = tableOf(found->kind);
+    if (table == nullptr || table->empty())
         return std::nullopt;
-    std::tie(decoder.codes_, decoder.moreCodes_) = *tables;
+    decoder.codes_ = table->data();
     return decoder;
 }
 
@@ -208,6 +208,8 @@ DecodeResult LegacyDecoder::decode(std::string_view bytes, void* destination, st
 DecodeResult LegacyDecoder::decodeOne(std::string_view bytes, void* destination, std::size_t maxUnits,
                                       bool isLast) const
 {
+    if (bytes.empty())
+        return {};
     const auto* in = reinterpret_cast<Bytes>(bytes.data());
     Sequence sequence = isAscii(in[0]) ? Sequence{1, in[0]} : readSequence(in, bytes.size());
     if (sequence.length == 0) {
@@ -273,7 +275,8 @@ LegacyDecoder::Sequence LegacyDecoder::readEucJp(Bytes bytes, std::size_t size) 
         if (size < 3)
             return {};
         const unsigned char third = bytes[2];
-        const char32_t code = isIn(third, 0xA1, 0xFE) ? moreCodes_[(second - 0xA1) * 94 + third - 0xA1] : 0;
+        const char32_t code =
+            isIn(third, 0xA1, 0xFE) ? entryOf(legacy_tables::jis0212(), (second - 0xA1) * 94 + third - 0xA1) : 0;
         return code != 0 ? Sequence{3, code} : Sequence{1 + invalidPairLength(third)};
     }
     const char32_t code =
@@ -369,7 +372,7 @@ LegacyDecoder::Sequence LegacyDecoder::readGb18030(Bytes bytes, std::size_t size
         constexpr std::size_t lastSupplementaryPointer = 1237575;
         char32_t code = 0;
         if (pointer < legacy_tables::gb18030FourBytePointers)
-            code = moreCodes_[pointer];
+            code = entryOf(legacy_tables::gb18030FourByte(), pointer);
         else if (pointer >= firstSupplementaryPointer && pointer <= lastSupplementaryPointer)
             code = static_cast<char32_t>(0x10000 + pointer - firstSupplementaryPointer);
         return {4, code};

@@ -25,6 +25,7 @@ public:
 
     enum class Kind { SingleByte, EucJp, Iso2022Jp, ShiftJis, EucKr, Big5, Gb18030 };
 
+    bool isMultibyte() const { return kind_ != Kind::SingleByte; }
     /// Whether decodeOne serves: the encoding has codes of more than one byte, and no states.
     bool readsAlone() const { return kind_ != Kind::SingleByte && kind_ != Kind::Iso2022Jp; }
 
@@ -59,8 +60,7 @@ private:
 
     Kind kind_;
     const legacy_tables::SingleByteTable* singleByte_ = nullptr;
-    const char32_t* codes_ = nullptr;     ///< the table of the two-byte codes
-    const char32_t* moreCodes_ = nullptr; ///< of the three-byte codes of EUC-JP, the four-byte ones of gb18030
+    const char32_t* codes_ = nullptr; ///< the table of the two-byte codes
     JisState jisState_ = JisState::Ascii;
     JisState jisOutputState_ = JisState::Ascii;
     bool jisOutputFlag_ = false;

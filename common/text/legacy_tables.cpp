@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,6 +69,7 @@ constexpr SingleByteCorrection singleByteCorrections[] = {
 constexpr char16_t firstC1Control = 0x80;
 constexpr char16_t lastC1Control = 0x9F;
 
+/// Reads codes through a glibc converter.
 class Converter {
 public:
     explicit Converter(const char* name) : descriptor_(iconv_open("UTF-32LE", name)) {}
@@ -80,24 +83,73 @@ public:
 
     bool isOpen() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
 
-    /// The one character that the bytes stand for on their own; 0 when they are invalid, cut short or more than one.
-    char32_t decodeAlone(std::string_view bytes)
+    /// The one character that each code stands for on its own; 0 for a code that is invalid or stands for more than
+    /// one. The codes go through in one call, which costs far less than one call each, with a line feed after each
+    /// to keep their characters apart.
+    std::vector<char32_t> decodeEach(const std::vector<std::string>& codes)
     {
-        constexpr std::size_t room = 4 * sizeof(char32_t);
-        char output[room];
-        char* in = const_cast<char*>(bytes.data());
-        char* out = output;
-        std::size_t inLeft = bytes.size();
-        std::size_t outLeft = room;
-        const bool converted = iconv(descriptor_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
-                               inLeft == 0 && iconv(descriptor_, nullptr, nullptr, &out, &outLeft) == 0;
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        if (!converted || room - outLeft != sizeof(char32_t))
-            return 0;
-        return qFromLittleEndian<char32_t>(output);
+        std::string input;
+        std::vector<std::size_t> ends; // of each code, where its line feed is
+        for (const std::string& code : codes) {
+            input += code;
+            ends.push_back(input.size());
+            input += lineFeed;
+        }
+        std::vector<char32_t> output = convertLines(input, ends);
+        return splitLines(output, codes.size());
     }
 
 private:
+    static constexpr char lineFeed = '\n';
+    /// Room for a letter, its accent and the line feed, for each byte.
+    static constexpr std::size_t maxCharactersPerByte = 3;
+
+    /// Converts what it can, and leaves an empty line for a code that it cannot read.
+    std::vector<char32_t> convertLines(std::string& input, const std::vector<std::size_t>& ends)
+    {
+        std::vector<char32_t> output(input.size() * maxCharactersPerByte + 1);
+        char* in = input.data();
+        std::size_t inLeft = input.size();
+        char* out = reinterpret_cast<char*>(output.data());
+        std::size_t outLeft = output.size() * sizeof(char32_t);
+        while (inLeft > 0 && iconv(descriptor_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) &&
+               errno == EILSEQ) {
+            // The code that holds the invalid byte loses what it gave so far and ends where its line feed is.
+            const auto at = static_cast<std::size_t>(in - input.data());
+            const std::size_t end = *std::lower_bound(ends.begin(), ends.end(), at);
+            auto* written = reinterpret_cast<char32_t*>(out);
+            while (written != output.data() && qFromLittleEndian(written[-1]) != lineFeed)
+                --written;
+            *written++ = qToLittleEndian(static_cast<char32_t>(lineFeed));
+            out = reinterpret_cast<char*>(written);
+            outLeft = static_cast<std::size_t>(output.data() + output.size() - written) * sizeof(char32_t);
+            in = input.data() + end + 1;
+            inLeft = input.size() - end - 1;
+        }
+        iconv(descriptor_, nullptr, nullptr, &out, &outLeft);
+        output.resize(static_cast<std::size_t>(reinterpret_cast<char32_t*>(out) - output.data()));
+        return output;
+    }
+
+    static std::vector<char32_t> splitLines(const std::vector<char32_t>& output, std::size_t count)
+    {
+        std::vector<char32_t> characters(count);
+        std::size_t line = 0;
+        std::size_t length = 0;
+        for (const char32_t unit : output) {
+            const char32_t character = qFromLittleEndian(unit);
+            if (character != static_cast<char32_t>(lineFeed)) {
+                if (line < count)
+                    characters[line] = ++length == 1 ? character : 0;
+                continue;
+            }
+            ++line;
+            length = 0;
+        }
+        // A converter that read the line feeds otherwise is of no use.
+        return line == count ? characters : std::vector<char32_t>();
+    }
+
     iconv_t descriptor_;
 };
 
@@ -109,14 +161,17 @@ std::vector<char32_t> fill(const char* iconvName, std::size_t size, BytesOf byte
     Converter converter(iconvName);
     if (!converter.isOpen())
         return {};
-    std::vector<char32_t> codes(size);
+    std::vector<std::string> codes(size);
     for (std::size_t pointer = 0; pointer < size; ++pointer)
-        codes[pointer] = converter.decodeAlone(bytesOf(pointer));
+        codes[pointer] = bytesOf(pointer);
+    std::vector<char32_t> characters = converter.decodeEach(codes);
+    if (characters.empty())
+        return {};
     for (const Correction& correction : corrections) {
         for (std::size_t i = 0; i < correction.count; ++i)
-            codes[correction.pointer + i] = correction.codePoint + i;
+            characters[correction.pointer + i] = correction.codePoint + static_cast<char32_t>(i);
     }
-    return codes;
+    return characters;
 }
 
 std::string bytes(std::initializer_list<std::size_t> values)
@@ -207,14 +262,14 @@ const SingleByteTable* singleByte(std::string_view name, const char* iconvName)
     if (const auto found = tables.find(name); found != tables.end())
         return found->second.get();
 
-    Converter converter(iconvName);
-    if (!converter.isOpen())
+    const std::vector<char32_t> characters =
+        fill(iconvName, SingleByteTable().size(), [](std::size_t i) { return bytes({0x80 + i}); });
+    if (characters.empty())
         return nullptr;
     auto table = std::make_unique<SingleByteTable>();
     for (std::size_t i = 0; i < table->size(); ++i) {
-        const char32_t character = converter.decodeAlone(bytes({0x80 + i}));
-        const bool isUndefinedControl = character == 0 && 0x80 + i <= lastC1Control;
-        (*table)[i] = isUndefinedControl ? static_cast<char16_t>(firstC1Control + i) : static_cast<char16_t>(character);
+        const bool isUndefinedControl = characters[i] == 0 && 0x80 + i <= lastC1Control;
+        (*table)[i] = static_cast<char16_t>(isUndefinedControl ? firstC1Control + i : characters[i]);
     }
     for (const SingleByteCorrection& correction : singleByteCorrections) {
         if (correction.encoding == name)

@@ -63,10 +63,11 @@ std::optional<TextDecoder> TextDecoder::openAsBrowsers(const QString& encoding)
 
 std::optional<TextDecoder> TextDecoder::openDeclared(const QString& declared, const QString& asBrowsers)
 {
+    const std::optional<LegacyDecoder> legacy = LegacyDecoder::open(asBrowsers);
     std::optional<TextDecoder> decoder = open(declared);
     if (!decoder)
-        return asBrowsers.isEmpty() ? std::nullopt : openAsBrowsers(asBrowsers);
-    if (std::optional<LegacyDecoder> legacy = LegacyDecoder::open(asBrowsers); legacy && legacy->readsAlone())
+        return legacy && legacy->isMultibyte() ? openAsBrowsers(asBrowsers) : std::nullopt;
+    if (legacy && legacy->readsAlone())
         decoder->legacy_ = legacy;
     return decoder;
 }
@@ -116,8 +117,15 @@ TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* desti
     std::size_t inLeft = bytes.size();
     std::size_t outLeft = maxUnits * sizeof(char16_t);
     std::size_t dropped = 0;
-    while (inLeft > 0 && iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) == conversionFailed &&
-           errno == EILSEQ) {
+    while (inLeft > 0) {
+        const char* start = in;
+        if (iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) != conversionFailed || errno != EILSEQ)
+            break;
+        if (legacy_ && in != start && (inLeft == 0 || static_cast<Byte>(*in) < 0x80)) {
+            // No ASCII byte is invalid there: glibc's CP949 has stepped over A2 E8 before saying so.
+            ++dropped;
+            continue;
+        }
         const Result step = readUnconvertible({in, inLeft}, out, outLeft / sizeof(char16_t), false);
         if (step.bytesRead == 0) {
             errno = outLeft < maxUnitsPerSequence * sizeof(char16_t) ? E2BIG : EINVAL;

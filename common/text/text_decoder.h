@@ -22,9 +22,10 @@ public:
     /// Reads an encoding as browsers do; `encoding` is a name that htmlEncodingForLabel answers. Those that
     /// LegacyDecoder does not know go to iconv.
     static std::optional<TextDecoder> openAsBrowsers(const QString& encoding);
-    /// Reads the encoding that a document declares through iconv's converter of that name, and what that converter
-    /// cannot read as browsers read `asBrowsers`, the encoding that they take the declared label for. Where iconv does
-    /// not know the name, the text is read as browsers read it; a single-byte encoding is left to iconv alone.
+    /// Reads the encoding that a document declares through iconv's converter of that name, and the codes that the
+    /// converter cannot read as browsers read them in `asBrowsers`, the encoding that they take the declared label
+    /// for. A multibyte encoding whose name iconv does not know is read as browsers read it; the others are left to
+    /// iconv alone.
     static std::optional<TextDecoder> openDeclared(const QString& declared, const QString& asBrowsers);
 
     /// Converts the next piece of a stream into `destination`, which needs no alignment. What does not fit, and a

@@ -283,4 +283,72 @@ TEST_F(BrowserDecoding, ReadsEverySingleByteEncodingAsTheStandardDoes)
     }
 }
 
+struct Decoded {
+    QString text;
+    std::size_t bytesDropped = 0;
+};
+
+/// Decodes as readXML does: in windows of `window` bytes, what one leaves unread going first into the next, into
+/// `room` code units at a time.
+Decoded decodeInPieces(TextDecoder& decoder, std::string_view bytes, std::size_t window, std::size_t room)
+{
+    Decoded decoded;
+    std::vector<char16_t> out(room);
+    std::string pending;
+    for (std::size_t at = 0;;) {
+        pending += bytes.substr(at, window);
+        at = std::min(at + window, bytes.size());
+        const bool isLast = at == bytes.size();
+        for (;;) {
+            const TextDecoder::Result result =
+                isLast ? decoder.decode(pending, out.data(), room) : decoder.decodePiece(pending, out.data(), room);
+            decoded.text.append(QStringView(out.data(), static_cast<qsizetype>(result.unitsWritten)));
+            decoded.bytesDropped += result.bytesDropped;
+            pending.erase(0, result.bytesRead);
+            if (pending.empty() || (result.bytesRead == 0 && result.unitsWritten == 0))
+                break;
+        }
+        if (isLast)
+            return decoded;
+    }
+}
+
+TEST(LegacyDecoder, ReadsAStreamCutAnywhereAsAWhole)
+{
+    using Opener = std::function<std::optional<TextDecoder>()>;
+    const auto asBrowsers = [](const char* name) {
+        return Opener([name] { return TextDecoder::openAsBrowsers(name); });
+    };
+    const auto declared = [](const char* name, const char* browsersName) {
+        return Opener([=] { return TextDecoder::openDeclared(name, browsersName); });
+    };
+    // Each with codes of every length, and invalid sequences before ASCII and before other codes.
+    const std::tuple<Opener, std::string, QString> cases[] = {
+        {asBrowsers("EUC-JP"), "\xFC\xE2\xB6\xB6 \x8E\xB1\x8F\xB0\xA1|\x8F\xA1<\xB0\xFF\xB0\xA1", "髙橋 ｱ丂|<亜"},
+        {asBrowsers("Shift_JIS"), "\xFB\xFC\x8B\xB4 \xB1\x81<\x81\xAD\x88\x9F\x80",
+         QString::fromUtf16(u"髙橋 ｱ<亜\u0080")},
+        {asBrowsers("ISO-2022-JP"), "a\x1B$B\x7C\x62\x36\x36\x1B(I\x31\x1B(J\\\x1B(B\\\x1B$x", "a髙橋ｱ¥\\$x"},
+        {asBrowsers("EUC-KR"), "\xB0\xA1\xA2\xE8<\xC9\xA1\xB0\xA1\x81", "가<가"},
+        {asBrowsers("Big5"), "\x88\x62\xA3\xE1\x8E\x69\x81<\xA4\x40", QString::fromUtf16(u"\u00CA\u0304€箸<一")},
+        {asBrowsers("gb18030"), "\xB0\xA1\x81\x30\x81\x30\x90\x30\x81\x30\x81\x30<\x80",
+         QString::fromUtf16(u"啊\u0080\U000100000<€")},
+        {declared("EUC-JP", "EUC-JP"), "\xFC\xE2\xA1\xC1\x8F<\xB0\xA1", "髙〜<亜"},
+        {declared("BIG5", "Big5"), "\x8E\x69\xC6\xA1\xA4\x40\x81<", QString::fromUtf16(u"箸\uF6B1一<")},
+        {declared("CP949", "EUC-KR"), "\xB0\xA1\xA2\xE8<\xB0\xA1", "가<가"},
+    };
+    for (const auto& [open, bytes, text] : cases) {
+        std::optional<TextDecoder> decoder = open();
+        ASSERT_TRUE(decoder) << bytes;
+        const Decoded whole = decodeInPieces(*decoder, bytes, bytes.size(), 64);
+        EXPECT_EQ(whole.text, text) << bytes;
+        for (std::size_t window = 1; window < bytes.size(); ++window) {
+            for (const std::size_t room : {2, 3, 64}) {
+                const Decoded pieces = decodeInPieces(*decoder, bytes, window, room);
+                EXPECT_EQ(pieces.text, whole.text) << bytes << " in windows of " << window << ", room " << room;
+                EXPECT_EQ(pieces.bytesDropped > 0, whole.bytesDropped > 0) << bytes;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -235,6 +235,11 @@ TEST_F(ReadXML, ReadsLegacyCharsetsAsBrowsersDo)
     const RunResult declared = read(xml, {level("r", {"v"})});
     EXPECT_THAT(declared, Succeeded());
     EXPECT_EQ(declared.rows, (Rows{{"髙橋 〜"}}));
+    // A label that only browsers know.
+    const RunResult label =
+        read("<?xml version='1.0' encoding='x-sjis'?><r><i><v>\xFB\xFC\x8B\xB4</v></i></r>", {level("r", {"v"})});
+    EXPECT_THAT(label, Succeeded());
+    EXPECT_EQ(label.rows, (Rows{{"髙橋"}}));
 }
 
 TEST_F(ReadXML, DropsABadByteOfAPageWithoutTheMarkupAfterIt)
