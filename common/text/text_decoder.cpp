@@ -173,20 +173,24 @@ TextDecoder::Result TextDecoder::decodeWithIconv(std::string_view bytes, void* d
                       done.bytesDropped + more.bytesDropped};
     };
 
-    Result result = decodePiece(bytes, destination, maxUnits);
+    // Encodings that combine accents hold the last letter back until they are told that nothing follows: room stays
+    // for it, as long as what comes before it can still go into the room.
+    const std::size_t heldBack = maxUnits >= 2 * maxUnitsPerSequence ? maxUnitsPerSequence : 0;
+    const std::size_t roomBefore = maxUnits - heldBack;
+    Result result = decodePiece(bytes, destination, roomBefore);
     while (result.bytesRead < bytes.size()) {
         if (errno == E2BIG)
             return result;
         // Only the cut-off character goes: sound characters may hide in what follows it.
         const Result cut =
-            readUnconvertible(bytes.substr(result.bytesRead), rest(result), maxUnits - result.unitsWritten, true);
+            readUnconvertible(bytes.substr(result.bytesRead), rest(result), roomBefore - result.unitsWritten, true);
         if (cut.bytesRead == 0)
             return result;
         result = add(result, cut);
-        result = add(result, decodePiece(bytes.substr(result.bytesRead), rest(result), maxUnits - result.unitsWritten));
+        result =
+            add(result, decodePiece(bytes.substr(result.bytesRead), rest(result), roomBefore - result.unitsWritten));
     }
 
-    // Encodings that combine accents hold the last letter back until they are told that nothing follows.
     char* out = rest(result);
     std::size_t outLeft = (maxUnits - result.unitsWritten) * sizeof(char16_t);
     if (out == nullptr || iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft) == conversionFailed)

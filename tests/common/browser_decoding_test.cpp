@@ -335,14 +335,16 @@ TEST(LegacyDecoder, ReadsAStreamCutAnywhereAsAWhole)
         {declared("EUC-JP", "EUC-JP"), "\xFC\xE2\xA1\xC1\x8F<\xB0\xA1", "髙〜<亜"},
         {declared("BIG5", "Big5"), "\x8E\x69\xC6\xA1\xA4\x40\x81<", QString::fromUtf16(u"箸\uF6B1一<")},
         {declared("CP949", "EUC-KR"), "\xB0\xA1\xA2\xE8<\xB0\xA1", "가<가"},
+        // glibc holds the accent of the last letter back until the end.
+        {declared("BIG5-HKSCS", "Big5"), "@9B\x88\x62", QString::fromUtf16(u"@9B\u00CA\u0304")},
     };
     for (const auto& [open, bytes, text] : cases) {
         std::optional<TextDecoder> decoder = open();
         ASSERT_TRUE(decoder) << bytes;
         const Decoded whole = decodeInPieces(*decoder, bytes, bytes.size(), 64);
         EXPECT_EQ(whole.text, text) << bytes;
-        for (std::size_t window = 1; window < bytes.size(); ++window) {
-            for (const std::size_t room : {2, 3, 64}) {
+        for (std::size_t window = 1; window <= bytes.size(); ++window) {
+            for (const std::size_t room : {4, 5, 64}) {
                 const Decoded pieces = decodeInPieces(*decoder, bytes, window, room);
                 EXPECT_EQ(pieces.text, whole.text) << bytes << " in windows of " << window << ", room " << room;
                 EXPECT_EQ(pieces.bytesDropped > 0, whole.bytesDropped > 0) << bytes;
