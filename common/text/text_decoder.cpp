@@ -22,6 +22,14 @@ std::size_t codeUnitBytesOf(const QString& encoding)
     return name.startsWith("UTF16") || name.startsWith("UCS2") || name.startsWith("UNICODE") ? 2 : 1;
 }
 
+/// glibc's CP949 takes the byte after A2 E8 with it. The legacy EUC-KR decoder, whose table CP949 fills, reads
+/// what it cannot: nothing that it reads itself changes, and an invalid sequence goes as browsers drop it.
+bool isCp949(const QString& encoding)
+{
+    const QString name = encoding.toUpper();
+    return name == u"CP949" || name == u"UHC" || name == u"MSCP949";
+}
+
 constexpr bool isPrintableAscii(char byte)
 {
     return byte >= ' ' && byte <= '~';
@@ -47,6 +55,8 @@ std::optional<TextDecoder> TextDecoder::open(const QString& encoding)
     TextDecoder decoder(descriptor);
     decoder.codeUnitBytes_ = codeUnitBytesOf(encoding);
     decoder.shortcut_ = decoder.findShortcut(encoding);
+    if (isCp949(encoding))
+        decoder.legacy_ = LegacyDecoder::open(u"EUC-KR");
     return decoder;
 }
 

@@ -335,6 +335,7 @@ TEST(LegacyDecoder, ReadsAStreamCutAnywhereAsAWhole)
         {declared("EUC-JP", "EUC-JP"), "\xFC\xE2\xA1\xC1\x8F<\xB0\xA1", "髙〜<亜"},
         {declared("BIG5", "Big5"), "\x8E\x69\xC6\xA1\xA4\x40\x81<", QString::fromUtf16(u"箸\uF6B1一<")},
         {declared("CP949", "EUC-KR"), "\xB0\xA1\xA2\xE8<\xB0\xA1", "가<가"},
+        {[] { return TextDecoder::open("CP949"); }, "\xB0\xA1\xA2\xE8<\xC9\xA1\xB0\xA1", "가<가"},
         // glibc holds the accent of the last letter back until the end.
         {declared("BIG5-HKSCS", "Big5"), "@9B\x88\x62", QString::fromUtf16(u"@9B\u00CA\u0304")},
     };
