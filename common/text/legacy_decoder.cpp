@@ -383,171 +383,221 @@ LegacyDecoder::Sequence LegacyDecoder::readGb18030(Bytes bytes, std::size_t size
     return code != 0 ? Sequence{2, code} : Sequence{invalidPairLength(second)};
 }
 
-/// The standard's state machine, one byte at a time. What may still be read again, an escape sequence or a lead byte,
-/// is only taken once it is complete: a piece stops before it, so that nothing of an earlier piece is ever needed.
-DecodeResult LegacyDecoder::decodeIso2022Jp(std::string_view text, void* destination, std::size_t maxUnits, bool isLast)
-{
-    constexpr unsigned char escape = 0x1B;
-    const auto* in = reinterpret_cast<Bytes>(text.data());
-    const std::size_t size = text.size();
-    Output out(destination, maxUnits);
-    std::size_t at = 0;
-    std::size_t dropped = 0;
+/// One run of ISO-2022-JP's state machine over a text, a byte at a time, as the standard gives it. What may still be
+/// read again, an escape sequence or a lead byte, is only taken once it is complete: a run stops before it, so that
+/// nothing of an earlier piece is ever needed.
+class LegacyDecoder::Iso2022JpReader {
+public:
+    Iso2022JpReader(JisState& state, const char32_t* codes, std::string_view text, void* destination,
+                    std::size_t maxUnits)
+        : state_(state), codes_(codes), text_(text), out_(destination, maxUnits), commit_{.state = state}
+    {
+    }
+
+    DecodeResult run(bool isLast)
+    {
+        do {
+            while (at_ < text_.size()) {
+                if (!readByte(static_cast<unsigned char>(text_[at_])))
+                    return rollBack();
+                if (state_.isSettled())
+                    commit_ = {at_, out_.written(), dropped_, state_};
+            }
+            if (!isLast)
+                return state_.isSettled() ? DecodeResult{at_, out_.written(), dropped_} : rollBack();
+        } while (readEnd());
+        state_ = {};
+        return {text_.size(), out_.written(), dropped_};
+    }
+
+private:
+    using Mode = JisState::Mode;
+    static constexpr unsigned char escape = 0x1B;
+    static constexpr unsigned char shiftOut = 0x0E;
+    static constexpr unsigned char shiftIn = 0x0F;
 
     struct Commit {
-        std::size_t at, units, dropped;
-        JisState state, outputState;
-        bool outputFlag;
+        std::size_t at = 0;
+        std::size_t units = 0;
+        std::size_t dropped = 0;
+        JisState state;
     };
-    Commit commit{0, 0, 0, jisState_, jisOutputState_, jisOutputFlag_};
-    const auto isSettled = [this] {
-        return jisState_ != JisState::TrailByte && jisState_ != JisState::EscapeStart && jisState_ != JisState::Escape;
-    };
-    const auto rollBack = [&]() -> DecodeResult {
-        jisState_ = commit.state;
-        jisOutputState_ = commit.outputState;
-        jisOutputFlag_ = commit.outputFlag;
-        out.truncate(commit.units);
-        return {commit.at, commit.units, commit.dropped};
-    };
-    // Emits a character, or answers false when it does not fit.
-    const auto write = [&](char32_t codePoint) {
-        if (!out.hasRoomFor(unitsOf(codePoint)))
-            return false;
-        jisOutputFlag_ = false;
-        out.put(codePoint);
+
+    /// Answers false when what the byte stands for does not fit.
+    bool readByte(unsigned char byte)
+    {
+        switch (state_.mode) {
+        case Mode::Ascii:
+        case Mode::Roman:
+            return readCharacter(byte);
+        case Mode::Katakana:
+            return readKatakana(byte);
+        case Mode::LeadByte:
+            readLead(byte);
+            return true;
+        case Mode::TrailByte:
+            return readTrail(byte);
+        case Mode::EscapeStart:
+            readEscapeStart(byte);
+            return true;
+        case Mode::Escape:
+            readEscape(byte);
+            return true;
+        }
         return true;
-    };
-    const auto fail = [&](std::size_t bytes) {
-        jisOutputFlag_ = false;
-        dropped += bytes;
-    };
-
-    while (at < size || isLast) {
-        if (at == size) {
-            // The end of the text, as the standard's end-of-queue.
-            if (jisState_ == JisState::TrailByte) {
-                jisState_ = JisState::LeadByte;
-                fail(1);
-            } else if (jisState_ == JisState::EscapeStart) {
-                jisState_ = jisOutputState_;
-                fail(1);
-            } else if (jisState_ == JisState::Escape) {
-                jisState_ = jisOutputState_;
-                fail(1);
-                at -= 1; // the byte after the escape is read again
-                continue;
-            }
-            break;
-        }
-        const unsigned char byte = in[at];
-        switch (jisState_) {
-        case JisState::Ascii:
-        case JisState::Roman:
-            if (byte == escape) {
-                jisState_ = JisState::EscapeStart;
-            } else if (isAscii(byte) && byte != 0x0E && byte != 0x0F) {
-                char32_t character = byte;
-                if (jisState_ == JisState::Roman && byte == 0x5C)
-                    character = 0xA5;
-                else if (jisState_ == JisState::Roman && byte == 0x7E)
-                    character = 0x203E;
-                if (!write(character))
-                    return rollBack();
-            } else {
-                fail(1);
-            }
-            ++at;
-            break;
-        case JisState::Katakana:
-            if (byte == escape) {
-                jisState_ = JisState::EscapeStart;
-            } else if (isIn(byte, 0x21, 0x5F)) {
-                if (!write(halfwidthKatakana(byte, 0x21)))
-                    return rollBack();
-            } else {
-                fail(1);
-            }
-            ++at;
-            break;
-        case JisState::LeadByte:
-            if (byte == escape) {
-                jisState_ = JisState::EscapeStart;
-            } else if (isIn(byte, 0x21, 0x7E)) {
-                jisOutputFlag_ = false;
-                jisLead_ = byte;
-                jisState_ = JisState::TrailByte;
-            } else {
-                fail(1);
-            }
-            ++at;
-            break;
-        case JisState::TrailByte:
-            if (byte == escape) {
-                jisState_ = JisState::EscapeStart;
-                fail(1);
-            } else if (isIn(byte, 0x21, 0x7E)) {
-                const char32_t code = codes_[(jisLead_ - 0x21) * 94 + byte - 0x21];
-                if (code == 0)
-                    fail(2);
-                else if (!write(code))
-                    return rollBack();
-                jisState_ = JisState::LeadByte;
-            } else {
-                jisState_ = JisState::LeadByte;
-                fail(2);
-            }
-            ++at;
-            break;
-        case JisState::EscapeStart:
-            if (byte == '$' || byte == '(') {
-                jisLead_ = byte;
-                jisState_ = JisState::Escape;
-                ++at;
-            } else {
-                // The byte is read again in the state that the escape interrupted.
-                jisState_ = jisOutputState_;
-                fail(1);
-            }
-            break;
-        case JisState::Escape: {
-            std::optional<JisState> next;
-            if (jisLead_ == '(' && byte == 'B')
-                next = JisState::Ascii;
-            else if (jisLead_ == '(' && byte == 'J')
-                next = JisState::Roman;
-            else if (jisLead_ == '(' && byte == 'I')
-                next = JisState::Katakana;
-            else if (jisLead_ == '$' && (byte == '@' || byte == 'B'))
-                next = JisState::LeadByte;
-            if (next) {
-                jisState_ = jisOutputState_ = *next;
-                // Two escape sequences in a row stand for an error between them.
-                if (std::exchange(jisOutputFlag_, true))
-                    dropped += 3;
-                ++at;
-            } else {
-                jisState_ = jisOutputState_;
-                fail(1);
-                at -= 1; // the lead and this byte are read again
-            }
-            break;
-        }
-        }
-        if (isSettled())
-            commit = {at, out.written(), dropped, jisState_, jisOutputState_, jisOutputFlag_};
     }
-    if (!isLast && !isSettled())
-        return rollBack();
-    const DecodeResult result{isLast ? size : at, out.written(), dropped};
-    if (isLast)
-        resetState();
-    return result;
-}
 
-void LegacyDecoder::resetState()
+    bool readCharacter(unsigned char byte)
+    {
+        if (byte == escape || !isAscii(byte) || byte == shiftOut || byte == shiftIn)
+            return readOther(byte);
+        char32_t character = byte;
+        if (state_.mode == Mode::Roman && byte == '\\')
+            character = 0xA5; // the yen sign
+        else if (state_.mode == Mode::Roman && byte == '~')
+            character = 0x203E; // the overline
+        return write(character);
+    }
+
+    bool readKatakana(unsigned char byte)
+    {
+        return isIn(byte, 0x21, 0x5F) ? write(halfwidthKatakana(byte, 0x21)) : readOther(byte);
+    }
+
+    void readLead(unsigned char byte)
+    {
+        if (!isIn(byte, 0x21, 0x7E)) {
+            readOther(byte);
+            return;
+        }
+        state_.output = false;
+        state_.lead = byte;
+        state_.mode = Mode::TrailByte;
+        ++at_;
+    }
+
+    bool readTrail(unsigned char byte)
+    {
+        if (byte == escape) {
+            state_.mode = Mode::EscapeStart;
+            fail(1);
+            ++at_;
+            return true;
+        }
+        const char32_t code = isIn(byte, 0x21, 0x7E) ? codes_[(state_.lead - 0x21) * 94 + byte - 0x21] : 0;
+        state_.mode = Mode::LeadByte;
+        if (code != 0)
+            return write(code);
+        fail(2);
+        ++at_;
+        return true;
+    }
+
+    /// An escape, or a byte that the state cannot read.
+    bool readOther(unsigned char byte)
+    {
+        if (byte == escape)
+            state_.mode = Mode::EscapeStart;
+        else
+            fail(1);
+        ++at_;
+        return true;
+    }
+
+    void readEscapeStart(unsigned char byte)
+    {
+        if (byte == '$' || byte == '(') {
+            state_.lead = byte;
+            state_.mode = Mode::Escape;
+            ++at_;
+            return;
+        }
+        // The byte is read again in the state that the escape interrupted.
+        state_.mode = state_.outputMode;
+        fail(1);
+    }
+
+    void readEscape(unsigned char byte)
+    {
+        std::optional<Mode> next;
+        if (state_.lead == '(' && byte == 'B')
+            next = Mode::Ascii;
+        else if (state_.lead == '(' && byte == 'J')
+            next = Mode::Roman;
+        else if (state_.lead == '(' && byte == 'I')
+            next = Mode::Katakana;
+        else if (state_.lead == '$' && (byte == '@' || byte == 'B'))
+            next = Mode::LeadByte;
+        if (!next) {
+            // The byte before this one and this one are read again.
+            state_.mode = state_.outputMode;
+            fail(1);
+            --at_;
+            return;
+        }
+        state_.mode = state_.outputMode = *next;
+        // Two escape sequences in a row stand for an error between them.
+        if (std::exchange(state_.output, true))
+            dropped_ += 3;
+        ++at_;
+    }
+
+    /// The standard's end of the queue: answers true when a byte is to be read again.
+    bool readEnd()
+    {
+        switch (state_.mode) {
+        case Mode::TrailByte:
+            state_.mode = Mode::LeadByte;
+            fail(1);
+            return false;
+        case Mode::EscapeStart:
+            state_.mode = state_.outputMode;
+            fail(1);
+            return false;
+        case Mode::Escape:
+            state_.mode = state_.outputMode;
+            fail(1);
+            --at_;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /// Takes the byte for a character, or answers false when the character does not fit.
+    bool write(char32_t codePoint)
+    {
+        if (!out_.hasRoomFor(unitsOf(codePoint)))
+            return false;
+        state_.output = false;
+        out_.put(codePoint);
+        ++at_;
+        return true;
+    }
+
+    void fail(std::size_t bytes)
+    {
+        state_.output = false;
+        dropped_ += bytes;
+    }
+
+    DecodeResult rollBack()
+    {
+        state_ = commit_.state;
+        out_.truncate(commit_.units);
+        return {commit_.at, commit_.units, commit_.dropped};
+    }
+
+    JisState& state_;
+    const char32_t* codes_;
+    std::string_view text_;
+    Output out_;
+    std::size_t at_ = 0;
+    std::size_t dropped_ = 0;
+    Commit commit_;
+};
+
+DecodeResult LegacyDecoder::decodeIso2022Jp(std::string_view text, void* destination, std::size_t maxUnits, bool isLast)
 {
-    jisState_ = jisOutputState_ = JisState::Ascii;
-    jisOutputFlag_ = false;
-    jisLead_ = 0;
+    return Iso2022JpReader(jis_, codes_, text, destination, maxUnits).run(isLast);
 }

@@ -36,8 +36,18 @@ public:
     DecodeResult decodeOne(std::string_view bytes, void* destination, std::size_t maxUnits, bool isLast) const;
 
 private:
-    /// The states of ISO-2022-JP, as the standard names them.
-    enum class JisState { Ascii, Roman, Katakana, LeadByte, TrailByte, EscapeStart, Escape };
+    /// Where ISO-2022-JP's state machine stands, in the standard's terms.
+    struct JisState {
+        enum class Mode { Ascii, Roman, Katakana, LeadByte, TrailByte, EscapeStart, Escape };
+        Mode mode = Mode::Ascii;
+        Mode outputMode = Mode::Ascii;
+        bool output = false; ///< the last thing read was an escape sequence
+        unsigned char lead = 0;
+
+        /// Whether no byte read so far may have to be read again.
+        bool isSettled() const { return mode != Mode::TrailByte && mode != Mode::EscapeStart && mode != Mode::Escape; }
+    };
+    class Iso2022JpReader;
 
     /// What one sequence stands for: nothing when it is invalid, and `length` 0 when the end cuts it off.
     struct Sequence {
@@ -56,13 +66,9 @@ private:
     Sequence readGb18030(const unsigned char* bytes, std::size_t size) const;
     Sequence readSingleByte(unsigned char byte) const;
     DecodeResult decodeIso2022Jp(std::string_view bytes, void* destination, std::size_t maxUnits, bool isLast);
-    void resetState();
 
     Kind kind_;
     const legacy_tables::SingleByteTable* singleByte_ = nullptr;
     const char32_t* codes_ = nullptr; ///< the table of the two-byte codes
-    JisState jisState_ = JisState::Ascii;
-    JisState jisOutputState_ = JisState::Ascii;
-    bool jisOutputFlag_ = false;
-    unsigned char jisLead_ = 0;
+    JisState jis_;
 };

@@ -328,6 +328,9 @@ TEST(LegacyDecoder, ReadsAStreamCutAnywhereAsAWhole)
         {asBrowsers("Shift_JIS"), "\xFB\xFC\x8B\xB4 \xB1\x81<\x81\xAD\x88\x9F\x80",
          QString::fromUtf16(u"髙橋 ｱ<亜\u0080")},
         {asBrowsers("ISO-2022-JP"), "a\x1B$B\x7C\x62\x36\x36\x1B(I\x31\x1B(J\\\x1B(B\\\x1B$x", "a髙橋ｱ¥\\$x"},
+        // Two escapes in a row, an escape for a trail byte, shift bytes, a cut escape: errors, whose bytes that may
+        // start something are read again.
+        {asBrowsers("ISO-2022-JP"), "\x1B(B\x1B(Ba\x1B$B\x30\x1B(Bb\x0E\x1B(", "ab("},
         {asBrowsers("EUC-KR"), "\xB0\xA1\xA2\xE8<\xC9\xA1\xB0\xA1\x81", "가<가"},
         {asBrowsers("Big5"), "\x88\x62\xA3\xE1\x8E\x69\x81<\xA4\x40", QString::fromUtf16(u"\u00CA\u0304€箸<一")},
         {asBrowsers("gb18030"), "\xB0\xA1\x81\x30\x81\x30\x90\x30\x81\x30\x81\x30<\x80",
