@@ -91,52 +91,63 @@ bool XMLFileInput::refill()
 
 bool XMLFileInput::openDecoder()
 {
-    const QString name = chooseEncoding();
-    decoder_ = TextDecoder::open(name);
+    const Encoding encoding = chooseEncoding();
+    switch (encoding.reading) {
+    case Encoding::Reading::Named:
+        decoder_ = TextDecoder::open(encoding.name);
+        break;
+    case Encoding::Reading::Browsers:
+        decoder_ = TextDecoder::openAsBrowsers(encoding.name);
+        break;
+    case Encoding::Reading::Declared:
+        decoder_ = TextDecoder::openDeclared(encoding.name, htmlEncodingForLabel(encoding.name));
+        break;
+    }
     if (decoder_)
         return true;
-    MainUI::addLog(LogLevel::Error,
-                   QString("Invalid character encoding (%1) for file '%2'.").arg(name, owner_.currentFileName()));
+    MainUI::addLog(
+        LogLevel::Error,
+        QString("Invalid character encoding (%1) for file '%2'.").arg(encoding.name, owner_.currentFileName()));
     owner_.raiseErrorFlag();
     return false;
 }
 
 /// A byte-order mark wins over the setting; takes it off. With "Auto" the document's declaration comes next: in an HTML
 /// page its <meta> charset, as browsers read it.
-QString XMLFileInput::chooseEncoding()
+XMLFileInput::Encoding XMLFileInput::chooseEncoding()
 {
     std::string_view bytes = pending_;
     if (const std::optional<InputEncoding> marked = skipByteOrderMark(bytes);
         marked == InputEncoding::Utf8 || marked == InputEncoding::Utf16 || marked == InputEncoding::Utf16BigEndian) {
         pending_ = bytes;
-        return encodingName(*marked);
+        return {encodingName(*marked)};
     }
     const QString configured = settings_.encoding.toUpper();
     if (configured != u"AUTO")
-        return configured;
+        return {configured};
     if (!settings_.html)
         return guessEncoding();
     const HtmlCharset declared = declaredHtmlCharset(pending_);
     if (!declared.encoding.isEmpty())
-        return declared.encoding;
-    const QString guess = guessEncoding();
+        return {declared.encoding, Encoding::Reading::Browsers};
+    const Encoding guess = guessEncoding();
     if (!declared.unknownLabel.isEmpty()) {
         owner_.warn(QString("unknown charset '%1' declared in file '%2': it is read as %3")
-                        .arg(declared.unknownLabel, owner_.currentFileName(), guess));
+                        .arg(declared.unknownLabel, owner_.currentFileName(), guess.name));
     }
     return guess;
 }
 
 /// From the XML declaration and the look of the bytes.
-QString XMLFileInput::guessEncoding() const
+XMLFileInput::Encoding XMLFileInput::guessEncoding() const
 {
     const QString guess = guessTextEncoding(pending_);
     if (guess == systemEncodingGuess)
-        return currentACPName();
+        return {currentACPName()};
     // Without a mark iconv takes these for big-endian, but the guess saw a zero in the second byte.
     if (guess == u"UTF-16" || guess == u"UTF-32")
-        return guess + "LE";
-    return guess;
+        return {guess + "LE"};
+    return {guess, Encoding::Reading::Declared};
 }
 
 bool XMLFileInput::checkDropped(const TextDecoder::Result& result)

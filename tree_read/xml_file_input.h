@@ -36,9 +36,20 @@ public:
 private:
     enum class State { Closed, Started, Converting, Failed };
 
+    /// The encoding of a file, and whose reading of it counts.
+    struct Encoding {
+        enum class Reading {
+            Named,    ///< iconv's
+            Browsers, ///< the page's charset, as browsers read it
+            Declared, ///< an XML declaration's: iconv's, and browsers' where iconv cannot read a code
+        };
+        QString name;
+        Reading reading = Reading::Named;
+    };
+
     bool openDecoder();
-    QString chooseEncoding();
-    QString guessEncoding() const;
+    Encoding chooseEncoding();
+    Encoding guessEncoding() const;
     bool refill();
     std::int64_t fail();
     bool checkDropped(const TextDecoder::Result& result);

@@ -8,12 +8,13 @@
 namespace {
 
 struct Encoding {
-    const char* iconvName;
+    const char* name;
     std::initializer_list<std::string_view> labels;
 };
 
-// The labels that browsers accept, and the iconv names of what they read for them. Where a browser reads a label as
-// a superset of the encoding it names (windows-1252 for latin1, windows-31j for shift_jis), so does this.
+// The labels that browsers accept, and the names of the encodings that they read for them, which
+// TextDecoder::openAsBrowsers takes. Where a browser reads a label as a superset of the encoding it names
+// (windows-1252 for latin1, gb18030 for gbk), so does this.
 const Encoding encodings[] = {
     {"UTF-8", {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8"}},
     {"IBM866", {"866", "cp866", "csibm866", "ibm866"}},
@@ -45,31 +46,31 @@ const Encoding encodings[] = {
     {"ISO-8859-16", {"iso-8859-16"}},
     {"KOI8-R", {"cskoi8r", "koi", "koi8", "koi8-r", "koi8_r"}},
     {"KOI8-U", {"koi8-ru", "koi8-u"}},
-    {"MACINTOSH", {"csmacintosh", "mac", "macintosh", "x-mac-roman"}},
-    {"WINDOWS-874", {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-    {"WINDOWS-1250", {"cp1250", "windows-1250", "x-cp1250"}},
-    {"WINDOWS-1251", {"cp1251", "windows-1251", "x-cp1251"}},
-    {"WINDOWS-1252",
+    {"macintosh", {"csmacintosh", "mac", "macintosh", "x-mac-roman"}},
+    {"windows-874", {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
+    {"windows-1250", {"cp1250", "windows-1250", "x-cp1250"}},
+    {"windows-1251", {"cp1251", "windows-1251", "x-cp1251"}},
+    {"windows-1252",
      {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1", "iso-ir-100", "iso8859-1",
       "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252",
       // A page that names itself x-user-defined is read as windows-1252.
       "x-user-defined"}},
-    {"WINDOWS-1253", {"cp1253", "windows-1253", "x-cp1253"}},
-    {"WINDOWS-1254",
+    {"windows-1253", {"cp1253", "windows-1253", "x-cp1253"}},
+    {"windows-1254",
      {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599", "iso_8859-9", "iso_8859-9:1989",
       "l5", "latin5", "windows-1254", "x-cp1254"}},
-    {"WINDOWS-1255", {"cp1255", "windows-1255", "x-cp1255"}},
-    {"WINDOWS-1256", {"cp1256", "windows-1256", "x-cp1256"}},
-    {"WINDOWS-1257", {"cp1257", "windows-1257", "x-cp1257"}},
-    {"WINDOWS-1258", {"cp1258", "windows-1258", "x-cp1258"}},
-    {"MAC-CYRILLIC", {"x-mac-cyrillic", "x-mac-ukrainian"}},
+    {"windows-1255", {"cp1255", "windows-1255", "x-cp1255"}},
+    {"windows-1256", {"cp1256", "windows-1256", "x-cp1256"}},
+    {"windows-1257", {"cp1257", "windows-1257", "x-cp1257"}},
+    {"windows-1258", {"cp1258", "windows-1258", "x-cp1258"}},
+    {"x-mac-cyrillic", {"x-mac-cyrillic", "x-mac-ukrainian"}},
     {"GBK", {"chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk", "iso-ir-58", "x-gbk"}},
-    {"GB18030", {"gb18030"}},
-    {"BIG5-HKSCS", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
-    {"EUC-JP-MS", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
+    {"gb18030", {"gb18030"}},
+    {"Big5", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
+    {"EUC-JP", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
     {"ISO-2022-JP", {"csiso2022jp", "iso-2022-jp"}},
-    {"WINDOWS-31J", {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j", "x-sjis"}},
-    {"CP949",
+    {"Shift_JIS", {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j", "x-sjis"}},
+    {"EUC-KR",
      {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987", "ks_c_5601-1989", "ksc5601",
       "ksc_5601", "windows-949"}},
     {"ISO-2022-KR", {"csiso2022kr", "iso-2022-kr"}},
@@ -303,7 +304,7 @@ QString htmlEncodingForLabel(QStringView label)
     const std::string key = label.trimmed().toString().toLower().toStdString();
     for (const Encoding& encoding : encodings) {
         if (std::find(encoding.labels.begin(), encoding.labels.end(), key) != encoding.labels.end())
-            return QString::fromLatin1(encoding.iconvName);
+            return QString::fromLatin1(encoding.name);
     }
     return {};
 }

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr auto conversionFailed = static_cast<std::size_t>(-1);
+/// The most that one sequence of a legacy encoding stands for: a surrogate pair, or a letter and its accent.
+constexpr std::size_t maxUnitsPerSequence = 2;
 
 /// How far to step past an invalid sequence, so that a wide encoding stays in step.
 std::size_t codeUnitBytesOf(const QString& encoding)
@@ -18,6 +20,14 @@ std::size_t codeUnitBytesOf(const QString& encoding)
     if (name.startsWith("UTF32") || name.startsWith("UCS4"))
         return 4;
     return name.startsWith("UTF16") || name.startsWith("UCS2") || name.startsWith("UNICODE") ? 2 : 1;
+}
+
+/// glibc's CP949 takes the byte after A2 E8 with it. The legacy EUC-KR decoder, whose table CP949 fills, reads
+/// what it cannot: nothing that it reads itself changes, and an invalid sequence goes as browsers drop it.
+bool isCp949(const QString& encoding)
+{
+    const QString name = encoding.toUpper();
+    return name == u"CP949" || name == u"UHC" || name == u"MSCP949";
 }
 
 constexpr bool isPrintableAscii(char byte)
@@ -45,6 +55,30 @@ std::optional<TextDecoder> TextDecoder::open(const QString& encoding)
     TextDecoder decoder(descriptor);
     decoder.codeUnitBytes_ = codeUnitBytesOf(encoding);
     decoder.shortcut_ = decoder.findShortcut(encoding);
+    if (isCp949(encoding))
+        decoder.legacy_ = LegacyDecoder::open(u"EUC-KR");
+    return decoder;
+}
+
+std::optional<TextDecoder> TextDecoder::openAsBrowsers(const QString& encoding)
+{
+    std::optional<LegacyDecoder> legacy = LegacyDecoder::open(encoding);
+    if (!legacy)
+        return open(encoding);
+    TextDecoder decoder(nullptr);
+    decoder.legacy_ = legacy;
+    decoder.shortcut_ = decoder.findShortcut(encoding);
+    return decoder;
+}
+
+std::optional<TextDecoder> TextDecoder::openDeclared(const QString& declared, const QString& asBrowsers)
+{
+    const std::optional<LegacyDecoder> legacy = LegacyDecoder::open(asBrowsers);
+    std::optional<TextDecoder> decoder = open(declared);
+    if (!decoder)
+        return legacy && legacy->isMultibyte() ? openAsBrowsers(asBrowsers) : std::nullopt;
+    if (legacy && legacy->readsAlone())
+        decoder->legacy_ = legacy;
     return decoder;
 }
 
@@ -77,6 +111,8 @@ std::optional<std::size_t> TextDecoder::takeShortcut(std::string_view bytes, voi
 TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* destination, std::size_t maxUnits)
 {
     inStream_ = true;
+    if (!descriptor_)
+        return legacy_->decode(bytes, destination, maxUnits, false);
     if (shortcut_ == Shortcut::ValidUtf8) {
         // A cut character is left for the next piece; a piece with invalid bytes goes through iconv again.
         const Utf8Conversion conversion = utf8ToUtf16(bytes.substr(0, maxUnits), destination, Utf8End::MoreFollows);
@@ -91,14 +127,36 @@ TextDecoder::Result TextDecoder::decodePiece(std::string_view bytes, void* desti
     std::size_t inLeft = bytes.size();
     std::size_t outLeft = maxUnits * sizeof(char16_t);
     std::size_t dropped = 0;
-    while (inLeft > 0 && iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) == conversionFailed &&
-           errno == EILSEQ) {
-        const std::size_t step = std::min(codeUnitBytes_, inLeft);
-        in += step;
-        inLeft -= step;
-        dropped += step;
+    while (inLeft > 0) {
+        const char* start = in;
+        if (iconv(descriptor_.get(), &in, &inLeft, &out, &outLeft) != conversionFailed || errno != EILSEQ)
+            break;
+        if (legacy_ && in != start && (inLeft == 0 || static_cast<Byte>(*in) < 0x80)) {
+            // No ASCII byte is invalid there: glibc's CP949 has stepped over A2 E8 before saying so.
+            ++dropped;
+            continue;
+        }
+        const Result step = readUnconvertible({in, inLeft}, out, outLeft / sizeof(char16_t), false);
+        if (step.bytesRead == 0) {
+            errno = outLeft < maxUnitsPerSequence * sizeof(char16_t) ? E2BIG : EINVAL;
+            break;
+        }
+        in += step.bytesRead;
+        inLeft -= step.bytesRead;
+        out += step.unitsWritten * sizeof(char16_t);
+        outLeft -= step.unitsWritten * sizeof(char16_t);
+        dropped += step.bytesDropped;
     }
     return {bytes.size() - inLeft, maxUnits - outLeft / sizeof(char16_t), dropped};
+}
+
+TextDecoder::Result TextDecoder::readUnconvertible(std::string_view bytes, void* destination, std::size_t maxUnits,
+                                                   bool isLast) const
+{
+    if (legacy_)
+        return legacy_->decodeOne(bytes, destination, maxUnits, isLast);
+    const std::size_t step = std::min(codeUnitBytes_, bytes.size());
+    return {step, 0, step};
 }
 
 TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destination, std::size_t maxUnits)
@@ -106,6 +164,11 @@ TextDecoder::Result TextDecoder::decode(std::string_view bytes, void* destinatio
     if (!inStream_ && bytes.size() <= maxUnits) {
         if (const std::optional<std::size_t> units = takeShortcut(bytes, destination))
             return {.bytesRead = bytes.size(), .unitsWritten = *units};
+    }
+    if (!descriptor_) {
+        const Result result = legacy_->decode(bytes, destination, maxUnits, true);
+        inStream_ = result.bytesRead < bytes.size();
+        return result;
     }
     return decodeWithIconv(bytes, destination, maxUnits);
 }
@@ -115,20 +178,29 @@ TextDecoder::Result TextDecoder::decodeWithIconv(std::string_view bytes, void* d
     const auto rest = [&](const Result& done) {
         return static_cast<char*>(destination) + done.unitsWritten * sizeof(char16_t);
     };
+    const auto add = [](const Result& done, const Result& more) {
+        return Result{done.bytesRead + more.bytesRead, done.unitsWritten + more.unitsWritten,
+                      done.bytesDropped + more.bytesDropped};
+    };
 
-    Result result = decodePiece(bytes, destination, maxUnits);
+    // Encodings that combine accents hold the last letter back until they are told that nothing follows: room stays
+    // for it, as long as what comes before it can still go into the room.
+    const std::size_t heldBack = maxUnits >= 2 * maxUnitsPerSequence ? maxUnitsPerSequence : 0;
+    const std::size_t roomBefore = maxUnits - heldBack;
+    Result result = decodePiece(bytes, destination, roomBefore);
     while (result.bytesRead < bytes.size()) {
         if (errno == E2BIG)
             return result;
-        // Only the start of the cut-off character goes: sound characters may hide in what follows it.
-        const std::size_t step = std::min(codeUnitBytes_, bytes.size() - result.bytesRead);
-        const Result more =
-            decodePiece(bytes.substr(result.bytesRead + step), rest(result), maxUnits - result.unitsWritten);
-        result = {result.bytesRead + step + more.bytesRead, result.unitsWritten + more.unitsWritten,
-                  result.bytesDropped + step + more.bytesDropped};
+        // Only the cut-off character goes: sound characters may hide in what follows it.
+        const Result cut =
+            readUnconvertible(bytes.substr(result.bytesRead), rest(result), roomBefore - result.unitsWritten, true);
+        if (cut.bytesRead == 0)
+            return result;
+        result = add(result, cut);
+        result =
+            add(result, decodePiece(bytes.substr(result.bytesRead), rest(result), roomBefore - result.unitsWritten));
     }
 
-    // Encodings that combine accents hold the last letter back until they are told that nothing follows.
     char* out = rest(result);
     std::size_t outLeft = (maxUnits - result.unitsWritten) * sizeof(char16_t);
     if (out == nullptr || iconv(descriptor_.get(), nullptr, nullptr, &out, &outLeft) == conversionFailed)

@@ -309,16 +309,16 @@ TEST(JsonTokenizer, StepsFromLineToLine)
 TEST(HtmlCharset, FindsTheDeclarationAsBrowsersDo)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"<html><META CHARSET='Shift_JIS'>", "WINDOWS-31J"},
-        {"<meta/charset=\"latin1\"/>", "WINDOWS-1252"},
+        {"<html><META CHARSET='Shift_JIS'>", "Shift_JIS"},
+        {"<meta/charset=\"latin1\"/>", "windows-1252"},
         // What the bytes of a page declare cannot be UTF-16.
         {"<meta charset=\"utf-16\">", "UTF-8"},
-        {"<meta charset=euc-kr charset=koi8-r>", "CP949"},
+        {"<meta charset=euc-kr charset=koi8-r>", "EUC-KR"},
         {"<meta content='text/html; charset=\"koi8-r\"' http-equiv=Content-Type>", "KOI8-R"},
         {"<meta http-equiv=refresh content='charset=koi8-r'><meta charset=gbk>", "GBK"},
         {"<!--><meta charset=koi8-r>", "KOI8-R"},
         {"<!-- <meta charset=koi8-r> --><p title='<meta charset=gbk>'>", ""},
-        {"<meta charset=no-such-charset><meta charset=big5>", "BIG5-HKSCS"},
+        {"<meta charset=no-such-charset><meta charset=big5>", "Big5"},
         {"<metal charset=koi8-r>", ""},
         {"<meta charset=koi8-r", ""},
         {std::string(1020, ' ') + "<meta charset=koi8-r>", ""},

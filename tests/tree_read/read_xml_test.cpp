@@ -208,6 +208,64 @@ page('unknown.html', '<meta charset="no-such-charset">', 'utf-8', '\u00e9')
     EXPECT_EQ(unknown.rows, (Rows{{QString::fromUtf8("\u00e9")}}));
 }
 
+TEST_F(ReadXML, ReadsLegacyCharsetsAsBrowsersDo)
+{
+    const auto page = [](const std::string& charset, const std::string& first, const std::string& second) {
+        return "<html><head><meta charset=" + charset + "></head><body><table><tr><td>" + first + "</td><td>" + second +
+               "</td></tr></table></body></html>";
+    };
+    // The family names 髙橋 and 山﨑 in the NEC and IBM rows; the euro sign, an HKSCS ideograph and the Windows
+    // backslash of Big5; the wave dash of windows-31j.
+    const std::pair<std::string, QStringList> cases[] = {
+        {page("euc-jp", "\xFC\xE2\xB6\xB6", "\xBB\xB3\xF9\xF5"), {"髙橋", "山﨑"}},
+        {page("big5", "\xA3\xE1 \x8E\x69", "\xA2\x40"), {"€ 箸", "＼"}},
+        {page("shift_jis", "\xFB\xFC\x8B\xB4", "\x81\x60"), {"髙橋", "～"}},
+    };
+    const QStringList levels = {level("html/body/table", {"td[0]", "td[1]"}, "subtagName='tr'")};
+    for (const auto& [bytes, cells] : cases) {
+        writeFile("page.html", bytes);
+        const RunResult result = run({readXML("readHTML='1' fileName='page.html'", levels)});
+        EXPECT_THAT(result, Succeeded()) << bytes;
+        EXPECT_EQ(result.rows, (Rows{cells})) << bytes;
+    }
+
+    // An XML document keeps what iconv reads in its charset, the JIS wave dash among it, and gains the codes that
+    // iconv cannot read.
+    const std::string xml = "<?xml version='1.0' encoding='EUC-JP'?><r><i><v>\xFC\xE2\xB6\xB6 \xA1\xC1</v></i></r>";
+    const RunResult declared = read(xml, {level("r", {"v"})});
+    EXPECT_THAT(declared, Succeeded());
+    EXPECT_EQ(declared.rows, (Rows{{"髙橋 〜"}}));
+    // A label that only browsers know.
+    const RunResult label =
+        read("<?xml version='1.0' encoding='x-sjis'?><r><i><v>\xFB\xFC\x8B\xB4</v></i></r>", {level("r", {"v"})});
+    EXPECT_THAT(label, Succeeded());
+    EXPECT_EQ(label.rows, (Rows{{"髙橋"}}));
+}
+
+TEST_F(ReadXML, DropsABadByteOfAPageWithoutTheMarkupAfterIt)
+{
+    // A code that the charset lacks, and lead bytes before markup: only they go, with one warning.
+    const std::tuple<std::string, std::string, QString> cases[] = {
+        {"euc-kr", "\xB0\xA1\xA2\xE8", "가"},
+        {"euc-kr", "\xB0\xA1\xB0", "가"},
+        {"big5", "\xA4\x40\x81", "一"},
+        {"shift_jis", "\x88\x9F\x81", "亜"},
+        {"euc-jp", "\xB0\xA1\x8F\xA1", "亜"},
+        {"gb18030", "\xB0\xA1\x81\x30", "啊0"}, // what a four-byte code cannot hold is read again
+    };
+    const QStringList levels = {level("html/body/table", {"td[0]", "td[1]"}, "subtagName='tr'")};
+    for (const auto& [charset, cell, text] : cases) {
+        writeFile("page.html", "<html><head><meta charset=" + charset + "></head><body><table><tr><td>" + cell +
+                                   "</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table></body></html>");
+        const RunResult result = run({readXML("readHTML='1' fileName='page.html'", levels)});
+        EXPECT_THAT(result, WarnedWith("invalid character found in file '" + path("page.html").toStdString() + "'"))
+            << charset;
+        ASSERT_EQ(result.rows.size(), 2) << charset;
+        EXPECT_EQ(result.rows[0], (QStringList{text, "b"})) << charset;
+        EXPECT_EQ(result.rows[1], (QStringList{"c", "d"})) << charset;
+    }
+}
+
 TEST_F(ReadXML, ReadsInstructionsOfAnyText)
 {
     const std::string xml = "<?xml version='1.0'?><?include somedata?><r><?php echo 1; ?><i v='1'/></r>";
