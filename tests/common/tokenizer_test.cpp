@@ -284,6 +284,19 @@ TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
     EXPECT_EQ(tokensOf(tokenizer), "<a>'2'</a>!32");
 }
 
+TEST(JsonTokenizer, NeedsTheBracketThatClosesTheOpenOne)
+{
+    expectTokens<JSONTokenizer>({
+        {R"({"a":[1,2}})", "<a><a>'1'</a><a>'2'!33"},
+        {R"(["x"})", "<a>'x'!33"},
+        {"[1,}", "<a>'1'</a><a>!33"},
+        {R"({"a":1])", "<a>'1'!34"},
+        {R"([{"a":"x"]])", "<a><a>'x'!34"},
+        {R"({"a":{}])", "<a><></>!34"},
+        {R"({"a":[{}],"b":{"c":[]}})", "<a><a><></></a></a><b><c><a></a></c></b>"},
+    });
+}
+
 TEST(JsonTokenizer, KeepsTheCharacterOfAnEscapeThatJsonLacks)
 {
     expectTokens<JSONTokenizer>({
