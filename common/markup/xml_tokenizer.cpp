@@ -22,13 +22,13 @@ constexpr ClearMarkers declarations[] = {
     comment,
     {u"<!", u">"},
 };
-/// Of HTML only: in XML these are elements like any other.
+/// Of HTML only: in XML these are elements like any other. A script that opens as written in one of these two ways
+/// ends at its end tag in any case, since HTML's tag names have none.
 constexpr ClearMarkers preformatted = {u"<PRE>", u"</PRE>"};
-/// HTML's tag names have no case, so the markers of a script are matched in any case.
-constexpr ClearMarkers script = {u"<script", u"</script>"};
-/// In HTML, an element whose content is text even where it looks like markup, up to its end tag in any case.
-constexpr std::u16string_view rawTextElement = u"style";
-constexpr std::u16string_view rawTextEndTag = u"</style";
+constexpr ClearMarkers scripts[] = {{u"<script", u"</script>"}, {u"<Script", u"</Script>"}};
+/// In HTML, elements whose content is text even where it looks like markup, up to their end tag in any case. A script
+/// written in other capitals is one, so that it stays the element that it has always been.
+constexpr std::u16string_view rawTextEndTags[] = {u"</style", u"</script"};
 
 constexpr std::pair<std::u16string_view, char16_t> entities[] = {
     {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&nbsp;", u' '},
@@ -89,10 +89,16 @@ const char16_t* findEndTag(const char16_t* text, std::u16string_view endTag)
     }
 }
 
-bool isRawTextElement(std::u16string_view name)
+/// The start of the end tag that ends the content of an element named `name`, where the content is not markup; else
+/// null.
+const std::u16string_view* rawTextEndTag(std::u16string_view name)
 {
     // The first letter rules out most names at little cost.
-    return !name.empty() && (name.front() | 0x20) == rawTextElement.front() && isSameName(name, rawTextElement);
+    if (name.empty() || (name.front() | 0x20) != u's')
+        return nullptr;
+    const auto* const found = std::find_if(std::begin(rawTextEndTags), std::end(rawTextEndTags),
+                                           [name](auto endTag) { return isSameName(name, endTag.substr(2)); });
+    return found != std::end(rawTextEndTags) ? found : nullptr;
 }
 
 /// Whether `place` ends a start tag: '>', "/>" or the end of the data.
@@ -112,7 +118,7 @@ void XMLTokenizer::reset()
 {
     XMLJSONTokenizer::reset();
     instructionIsText_ = false;
-    inRawText_ = false;
+    rawTextEnd_ = nullptr;
     skippedJunk_.reset();
 }
 
@@ -130,11 +136,11 @@ TokenCode XMLTokenizer::readToken()
 [[gnu::flatten, gnu::noinline]] TokenCode XMLTokenizer::readHtmlToken()
 {
     for (;;) {
-        const bool rawText = std::exchange(inRawText_, false);
-        const TokenCode token = scanWholeToken([this, rawText] {
+        const std::u16string_view* const rawTextEnd = std::exchange(rawTextEnd_, nullptr);
+        const TokenCode token = scanWholeToken([this, rawTextEnd] {
             // A refill of the buffer before a second attempt may move the junk.
             junk_ = nullptr;
-            return rawText ? scanRawText() : scanToken();
+            return rawTextEnd == nullptr ? scanToken() : scanRawText(*rawTextEnd);
         });
         if (junk_ != nullptr) [[unlikely]]
             noteSkippedJunk();
@@ -144,7 +150,8 @@ TokenCode XMLTokenizer::readToken()
         }
         if (token == TokenCodeStart) {
             pendingEnd_ = pendingEnd_ || isAnyOf(text_, htmlVoidElements);
-            inRawText_ = !pendingEnd_ && isRawTextElement(text_);
+            if (!pendingEnd_)
+                rawTextEnd_ = rawTextEndTag(text_);
         }
         return token;
     }
@@ -216,10 +223,10 @@ TokenCode XMLTokenizer::scanText()
 }
 
 /// Reads the content of an HTML element that holds no markup, up to its end tag. Only its line breaks are decoded.
-TokenCode XMLTokenizer::scanRawText()
+TokenCode XMLTokenizer::scanRawText(std::u16string_view endTag)
 {
     const char16_t* const start = cursor_;
-    const char16_t* const end = findEndTag(start, rawTextEndTag);
+    const char16_t* const end = findEndTag(start, endTag);
     if (end == start)
         return *start == u'\0' ? TokenCodeEndOfData : scanEndTag();
     cursor_ = end;
@@ -349,7 +356,12 @@ const ClearMarkers* XMLTokenizer::findClearMarkers() const
     const char16_t first = cursor_[1];
     if (first == preformatted.opening[1])
         return startsWith(cursor_, preformatted.opening) ? &preformatted : nullptr;
-    return (first | 0x20) == script.opening[1] && startsTag(cursor_, script.opening) ? &script : nullptr;
+    if ((first | 0x20) != u's')
+        return nullptr;
+    const auto* const found = std::find_if(std::begin(scripts), std::end(scripts), [this](const ClearMarkers& script) {
+        return startsWith(cursor_, script.opening) && classOf(cursor_[script.opening.size()]) != CharClass::Name;
+    });
+    return found != std::end(scripts) ? found : nullptr;
 }
 
 TokenCode XMLTokenizer::scanClearSection(ClearMarkers markers)
@@ -375,7 +387,7 @@ const char16_t* XMLTokenizer::findClosing(const ClearMarkers& markers)
 {
     const char16_t* end = cursor_;
     const char16_t* after = nullptr;
-    if (markers.opening == script.opening) {
+    if (isSameName(markers.opening, scripts[0].opening)) {
         // Its end tag, as any other, may hold blanks before the '>'.
         end = findEndTag(end, markers.closing.substr(0, markers.closing.size() - 1));
         after = findUnit(end, u'>') + 1;

@@ -46,7 +46,7 @@ private:
 
     TokenCode scanToken();
     TokenCode scanText();
-    TokenCode scanRawText();
+    TokenCode scanRawText(std::u16string_view endTag);
     TokenCode scanBlankPiece();
     TokenCode scanStartTag();
     TokenCode scanEndTag();
@@ -70,8 +70,9 @@ private:
     /// Whether the instruction being read holds text rather than attributes. Unlike the other fields of a token, this
     /// one lasts through the refills of the buffer, since the text it speaks of may be dropped by them.
     bool instructionIsText_ = false;
-    /// Whether the next token is the content of an element that holds no markup. Set once its start tag is read.
-    bool inRawText_ = false;
+    /// Where the next token is the content of an element that holds no markup, the start of its end tag. Set once its
+    /// start tag is read.
+    const std::u16string_view* rawTextEnd_ = nullptr;
     /// Of the current token: the first junk that it passed over in a tag, and what the junk would have failed with.
     const char16_t* junk_ = nullptr;
     ParseCode junkCode_ = ParseCode::Ok;

@@ -207,13 +207,16 @@ TEST(XmlTokenizer, ReadsLoosePagesAsBrowsersDo)
     };
     expectTokens<XMLTokenizer>(
         {
-            // Scripts and style sheets hold text up to their end tag, in any case.
-            {"<SCRIPT type=x>if (a<b) c();</SCRIPT ><sCrIpT>x</script><p>y</p>",
-             "{ type=x>if (a<b) c();}{>x}<p>'y'</p>"},
+            // Scripts and style sheets hold text up to their end tag, in any case. A script in capitals stays an
+            // element.
+            {"<script>a</SCRIPT >b<Script x>c<d</sCRIPT><p>y</p>", "{>a}'b'{ x>c<d}<p>'y'</p>"},
+            {"<SCRIPT type=x>if (a<b) c();</SCRIPT ><sCrIpT>&amp;</script>",
+             "<SCRIPT type=x>'if (a<b) c();'</SCRIPT><sCrIpT>'&amp;'</script>"},
             {"<style>p<q{} </a></STYLE><StYlE>a &amp;\r\nb</style  ><style></style><style/>&amp;",
              "<style>'p<q{} </a>'</STYLE><StYlE>'a &amp;\nb'</style><style></style><style></style>'&'"},
             {"<style>a<b", "<style>'a<b'"},
             {"<script>a<b", "!6"},
+            {"<SCRIPT>a<b", "<SCRIPT>'a<b'"},
             // A comment may end as browsers let it.
             {"<!-- a --!><p>x</p><!-- b -->", "{ a }<p>'x'</p>{ b }"},
             // Junk in a tag is passed over up to a blank or the tag's end.
