@@ -14,6 +14,48 @@ namespace {
     throw Error{code, QString::fromUtf8(name.data(), std::ssize(name))};
 }
 
+bool isXmlPart(std::string_view name)
+{
+    const QByteArray bytes = QByteArray(name.data(), std::ssize(name)).toLower();
+    return bytes.endsWith(".xml") || bytes.endsWith(".rels");
+}
+
+/// Hands the bytes of a part on to the check, and keeps its first two.
+class PartStart final : public TokenizerInput {
+public:
+    explicit PartStart(TokenizerInput& inner) : inner_(inner) {}
+
+    std::int64_t read(void* buffer, std::size_t maxBytes) override
+    {
+        const std::int64_t count = inner_.read(buffer, maxBytes);
+        if (count > 0 && start_.size() < signatureBytes)
+            start_.append(static_cast<const char*>(buffer),
+                          std::min(signatureBytes - start_.size(), static_cast<std::size_t>(count)));
+        return count;
+    }
+
+    /// The check reads UTF-8 only, while a part in UTF-16 is as sound (XML 1.0, appendix F).
+    bool isUtf16() const
+    {
+        using namespace std::string_view_literals;
+        return start_ == "\xFF\xFE"sv || start_ == "\xFE\xFF"sv || start_ == "<\0"sv || start_ == "\0<"sv;
+    }
+
+private:
+    static constexpr std::size_t signatureBytes = 2;
+
+    TokenizerInput& inner_;
+    std::string start_;
+};
+
+/// What makes a part no well-formed XML document, found while it is copied.
+std::optional<MalformedXml> findMalformedPart(TokenizerInput& bytes)
+{
+    PartStart part(bytes);
+    std::optional<MalformedXml> fault = findMalformedXml(part);
+    return part.isUtf16() ? std::nullopt : fault;
+}
+
 } // namespace
 
 std::string partKey(std::string_view name)
@@ -112,15 +154,21 @@ std::string SourcePackage::holdBack(std::string_view part)
     return found == entries_.end() ? std::string(part) : found->second->name;
 }
 
-void SourcePackage::copyRest(ZipWriter& output)
+void SourcePackage::copyRest(ZipWriter& output, const NoticeHandler& notify)
 {
     for (const ZipEntry& entry : zip_.entries()) {
         if (heldBack_.contains(partKey(entry.name)))
             continue;
-        const ZipCopyResult result = copyZipEntry(output, zip_, entry);
+        std::optional<MalformedXml> fault;
+        ZipCopyInspector check;
+        if (isXmlPart(entry.name))
+            check = [&fault](TokenizerInput& bytes) { fault = findMalformedPart(bytes); };
+        const ZipCopyResult result = copyZipEntry(output, zip_, entry, {}, check);
         if (result != ZipCopyResult::Done)
             throwAbout(result == ZipCopyResult::CannotRead ? ErrorCode::CannotReadEntry : ErrorCode::CannotWriteEntry,
                        entry.name);
+        if (fault)
+            notify(Notice::DamagedPartCopied, QString::fromStdString(entry.name), fault->describe());
     }
 }
 

@@ -355,6 +355,35 @@ TEST_F(WorkbookUpdate, ADamagedWorkbookIsRefused)
     expectRefused("mode='1'", "cannot open file 'other.bin' in the zipfile for read");
 }
 
+/// The parts that are read stop every mode before anything is written; a damaged part that is only copied is passed
+/// on as it is, with a word.
+TEST_F(WorkbookUpdate, ADamagedPartIsRefusedWhereItIsReadAndNamedWhereItIsCopied)
+{
+    const QString modes[] = {"mode='1'", "mode='3' fileNameSource='./book.xlsx'",
+                             "mode='4' sheetName='Data' startRow='0' fileNameSource='./book.xlsx'"};
+    for (const QString part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}) {
+        for (const QString& mode : modes) {
+            SCOPED_TRACE((part + ' ' + mode).toStdString());
+            makeBook("");
+            editParts(QString("change('%1', '^(<\\\\?xml[^>]*>)?', r'\\1junk')").arg(part));
+            expectRefused(mode, "its part '" + part.toStdString() + "' is missing or damaged");
+        }
+    }
+
+    const std::string copied = "xl/worksheets/sheet2.xml";
+    for (const QString& mode : modes) {
+        SCOPED_TRACE(mode.toStdString());
+        makeBook("book.create_sheet('Other')['A1'] = 'kept'");
+        editParts("change('xl/worksheets/sheet2.xml', '<worksheet', 'junk<worksheet')");
+        const std::string damaged = part(QString::fromStdString(copied));
+        EXPECT_THAT(write(oneRow, "K", mode),
+                    AllOf(WarnedWith("WARNING: the part '" + copied + "' of the Excel file '"),
+                          WarnedWith("book.xlsx' is damaged (text outside the root element, line 1, column 4): it is "
+                                     "copied as it stands, and Office will repair the workbook when it opens it.")));
+        EXPECT_EQ(part(QString::fromStdString(copied)), damaged);
+    }
+}
+
 TEST_F(WorkbookUpdate, ACopyOntoItsOwnSourceWorks)
 {
     makeBook("sheet['A1'] = 'old'");
