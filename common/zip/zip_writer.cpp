@@ -178,12 +178,14 @@ public:
     {
         if (result_ != ZipCopyResult::Done)
             return -1;
-        if (input_.position() == input_.entrySize())
+        // An empty entry is read once all the same: the read that reaches the end checks the entry.
+        if (hasRead_ && input_.position() == input_.entrySize())
             return 0;
         if (goOn_ && !goOn_())
             return fail(ZipCopyResult::Stopped);
+        hasRead_ = true;
         const std::int64_t count = input_.read(buffer, std::min(maxBytes, copyBlockBytes));
-        if (count <= 0)
+        if (count < 0)
             return fail(ZipCopyResult::CannotRead);
         if (failed(output_.write({static_cast<const char*>(buffer), static_cast<std::size_t>(count)})))
             return fail(ZipCopyResult::CannotWrite);
@@ -209,6 +211,7 @@ private:
     ZipWriter& output_;
     ZipReader& input_;
     const std::function<bool()>& goOn_;
+    bool hasRead_ = false;
     ZipCopyResult result_ = ZipCopyResult::Done;
 };
 
