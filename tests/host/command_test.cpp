@@ -102,7 +102,7 @@ TEST_F(Command, WarnsOfNumbersThatAreNoneAndOfVariablesThatNothingFills)
     };
     const QStringList setName = {"--set", "NAME=x"};
     const ProgramResult right =
-        runGraph(graph("file='out/${NAME}.parquet' rowGroupSize=' 64 ' pageSize='+8'"), setName);
+        runGraph(graph("file='out/${NAME}.parquet' rowGroupSize=' 64 ' pageSize='+8.0'"), setName);
     ASSERT_EQ(right.exitCode, 0) << right.errors;
     EXPECT_EQ(right.errors, "");
 
@@ -118,6 +118,11 @@ TEST_F(Command, WarnsOfNumbersThatAreNoneAndOfVariablesThatNothingFills)
          {},
          line + "has '64MB' for parameter 'rowGroupSize', which is no number\n" + line +
              "has '' for parameter 'pageSize', which is no number\n"},
+        // Integers are read as far as their digits go: 1 MB and 2 kB.
+        {"file='a.parquet' rowGroupSize='1e3' pageSize='2.5'",
+         {},
+         line + "has '1e3' for parameter 'rowGroupSize', which is no whole number\n" + line +
+             "has '2.5' for parameter 'pageSize', which is no whole number\n"},
         {"file='out/${NAME}/${NAME}-${DAY}.parquet' rowGroupSize='${SIZE}'",
          {"--set", "SIZE=64", "--set", "DAY=1"},
          line + "has '${SIZE}' for parameter 'rowGroupSize', which is no number\n" + line +
@@ -140,6 +145,9 @@ TEST_F(Command, WarnsOfNumbersThatAreNoneAndOfVariablesThatNothingFills)
     EXPECT_THAT(
         two.errors,
         HasSubstr("Warning: line 1: readExcel (action 1) has 'two' for parameter 'sheetIdx', which is no number\n"));
+    EXPECT_THAT(runGraph(excel, {"--set", "SHEET=2.0"}).errors,
+                HasSubstr("Warning: line 1: readExcel (action 1) has '2.0' for parameter 'sheetIdx', which is no whole "
+                          "number\n"));
     EXPECT_THAT(
         runGraph(excel).errors,
         HasSubstr("Warning: line 1: readExcel (action 1) has ${SHEET} in parameter 'sheetIdx', which no variable "

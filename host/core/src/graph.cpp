@@ -175,7 +175,9 @@ void VarnoqueGraph::warnOfDoubtfulValues(const ActionItem& action, const XMLNode
                                                    QString::number(action.getIdx()), what));
     };
     const auto warnOfNoNumber = [&](const QString& name, const QString& value) {
-        warn(QString("has '%1' for parameter '%2', which is no number").arg(value, name));
+        // A fraction or an exponent where an integer is read: the action takes the digits before it.
+        const QString what = holdsNumber(value) ? "no whole number" : "no number";
+        warn(QString("has '%1' for parameter '%2', which is %3").arg(value, name, what));
     };
     const auto warnOfUnfilled = [&](const QString& name, const QString& value) {
         QStringList unfilled;
@@ -187,10 +189,12 @@ void VarnoqueGraph::warnOfDoubtfulValues(const ActionItem& action, const XMLNode
 
     for (const QString& name : element.attributesWithoutNumber())
         warnOfNoNumber(name, element.getAttribute(name).toString());
+    const QStringList wholeNumberTexts = element.wholeNumberTextAttributes();
     for (const QString& name : element.numberTextAttributes()) {
         QStringList unfilled;
         const QString value = substitute(element.getAttribute(name).toString(), globals_.variables, &unfilled);
-        if (unfilled.isEmpty() && !holdsNumber(value))
+        const bool isNumber = wholeNumberTexts.contains(name) ? holdsWholeNumber(value) : holdsNumber(value);
+        if (unfilled.isEmpty() && !isNumber)
             warnOfNoNumber(name, value);
     }
     for (const auto& [name, value] : element.attributes())

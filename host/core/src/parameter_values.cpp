@@ -1,10 +1,30 @@
 #include "parameter_values.h"
 
+#include <algorithm>
+
 bool holdsNumber(QStringView text)
 {
     bool ok = false;
     [[maybe_unused]] const double value = text.trimmed().toDouble(&ok);
     return ok;
+}
+
+bool holdsWholeNumber(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'-') || text.startsWith(u'+'))
+        text = text.sliced(1);
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [](QChar character) { return character >= u'0' && character <= u'9'; });
+}
+
+bool readsAsInteger(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
+    return holdsWholeNumber(text.first(point < 0 ? text.size() : point)) &&
+           std::all_of(fraction.begin(), fraction.end(), [](QChar digit) { return digit == u'0'; });
 }
 
 QString substitute(const QString& text, const QHash<QString, QString>& variables, QStringList* unfilled)

@@ -21,7 +21,7 @@ bool isForbiddenInXml(QChar character)
 }
 
 /// How an attribute has been read, as bits.
-enum AttributeUse : unsigned char { Asked = 1, WithoutNumber = 2, AsNumberText = 4 };
+enum AttributeUse : unsigned char { Asked = 1, WithoutNumber = 2, AsNumberText = 4, AsWholeNumberText = 8 };
 using AttributeUses = std::atomic<unsigned char>;
 
 /// The attribute whose value getAttribute handed out last on this thread. An action reads a parameter as
@@ -36,7 +36,7 @@ struct HandedOut {
 thread_local HandedOut handedOut;
 
 /// Notes how the attribute was read when `text` is the value that getAttribute handed out last.
-void noteUse(QStringView text, AttributeUse use)
+void noteUse(QStringView text, unsigned char use)
 {
     if (text.data() != handedOut.data || text.size() != handedOut.size || text.isNull())
         return;
@@ -44,9 +44,10 @@ void noteUse(QStringView text, AttributeUse use)
         handedOut.uses->fetch_or(use, std::memory_order_relaxed);
 }
 
-void noteNumber(QStringView text)
+/// `isNumber` tells a number that the conversion reads whole: the integer ones read "1e3" as 1.
+void noteNumber(QStringView text, bool (*isNumber)(QStringView))
 {
-    if (text.data() == handedOut.data && !holdsNumber(text))
+    if (text.data() == handedOut.data && !isNumber(text))
         noteUse(text, WithoutNumber);
 }
 
@@ -180,6 +181,11 @@ QStringList XMLNode::numberTextAttributes() const
     return attributesUsed(AsNumberText, true);
 }
 
+QStringList XMLNode::wholeNumberTextAttributes() const
+{
+    return attributesUsed(AsWholeNumberText, true);
+}
+
 const std::vector<std::pair<QString, QString>>& XMLNode::attributes() const
 {
     return element_->attributes;
@@ -205,9 +211,10 @@ XMLNode XMLNode::getChildNode(QAnyStringView name) const
 
 QString xmltoa(QStringView text, const QString& fallback)
 {
-    // A text parameter whose default is a number is a number that may hold variables.
+    // A text parameter whose default is a number is a number that may hold variables; with a whole default the action
+    // reads an integer, and QString::toInt reads digits alone.
     if (text.data() == handedOut.data && holdsNumber(fallback))
-        noteUse(text, AsNumberText);
+        noteUse(text, holdsWholeNumber(fallback) ? AsNumberText | AsWholeNumberText : AsNumberText);
     return text.isNull() ? fallback : text.toString();
 }
 
@@ -217,26 +224,26 @@ bool xmltob(QStringView text, bool fallback)
         return true;
     if (text.trimmed().compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    noteNumber(text);
+    noteNumber(text, holdsNumber);
     return leadingInteger(text, fallback) != 0;
 }
 
 int xmltoi(QStringView text, int fallback)
 {
     using Limits = std::numeric_limits<int>;
-    noteNumber(text);
+    noteNumber(text, readsAsInteger);
     return static_cast<int>(std::clamp<qint64>(leadingInteger(text, fallback), Limits::min(), Limits::max()));
 }
 
 qint64 xmltol(QStringView text, qint64 fallback)
 {
-    noteNumber(text);
+    noteNumber(text, readsAsInteger);
     return leadingInteger(text, fallback);
 }
 
 double xmltof(QStringView text, double fallback)
 {
-    noteNumber(text);
+    noteNumber(text, holdsNumber);
     text = text.trimmed();
     const QByteArray ascii = text.sliced(text.startsWith(u'+') ? 1 : 0).toLatin1();
     double value = fallback;

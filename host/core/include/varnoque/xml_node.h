@@ -33,11 +33,14 @@ public:
     /// the graph has been loaded these are the parameters that no action knows: misspelt ones, most often.
     QStringList unreadAttributes() const;
     /// The names of the element's attributes that were read as numbers, by xmltoi, xmltol, xmltof or xmltob, but hold
-    /// no number, in document order: the action has taken its default or the digits at the start instead.
+    /// no number that the conversion reads whole, in document order: the action has taken its default or the digits at
+    /// the start instead (xmltoi reads "1e3" as 1).
     QStringList attributesWithoutNumber() const;
     /// The names of the element's attributes that were read as texts whose default is a number, in document order:
     /// numbers kept as texts so that they may hold variables, which the action expands before it reads the number.
     QStringList numberTextAttributes() const;
+    /// Those of numberTextAttributes whose default is a whole number: the action reads them as integers.
+    QStringList wholeNumberTextAttributes() const;
     /// Names and values in document order. Looking at them counts as no reading.
     const std::vector<std::pair<QString, QString>>& attributes() const;
     /// The element's own text, exactly; mere indentation between child elements is none.
