@@ -140,7 +140,11 @@ TokenCode XMLTokenizer::readToken()
         const TokenCode token = scanWholeToken([this, rawTextEnd] {
             // A refill of the buffer before a second attempt may move the junk.
             junk_ = nullptr;
-            return rawTextEnd == nullptr ? scanToken() : scanRawText(*rawTextEnd);
+            const TokenCode scanned = rawTextEnd == nullptr ? scanToken() : scanRawText(*rawTextEnd);
+            // Blanks dropped after the junk would be counted before it, and its place would be wrong.
+            if (junk_ != nullptr) [[unlikely]]
+                dropOnRefill(nullptr, nullptr);
+            return scanned;
         });
         if (junk_ != nullptr) [[unlikely]]
             noteSkippedJunk();

@@ -245,6 +245,16 @@ TEST(XmlTokenizer, ReadsLoosePagesAsBrowsersDo)
     EXPECT_EQ(tokensOf(tokenizer), "'\n'</b>'\n'<b>");
     EXPECT_EQ(junk(), std::tuple(ParseCode::InvalidCharInEndTagName, 3L, 5L));
     EXPECT_EQ(junk(), std::tuple(ParseCode::Ok, 0L, 0L));
+
+    // Blanks that a refill would drop lie after the junk: its place is still the one in the file.
+    MemoryInput spaced("<a>\n<b ?x" + std::string(5000, ' ') + "c=1>", 64);
+    XMLTokenizer spacedTokenizer(&spaced);
+    loose(spacedTokenizer);
+    while (spacedTokenizer.nextToken() != TokenCodeStart || spacedTokenizer.tokenText() != u"b") {
+    }
+    const std::optional<TokenizerError> skipped = spacedTokenizer.takeSkippedJunk();
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(std::pair(skipped->line, skipped->column), std::pair(2L, 4L));
 }
 
 TEST(XmlTokenizer, LocatesAnError)

@@ -27,6 +27,9 @@ TEST(WellFormedXml, FindsWhatDamageLeaves)
         {"<a></b>", "an end tag that matches no start tag"},
         {"<a></a></a>", "an end tag that matches no start tag"},
         {"<a><b>", "the document ends inside an element"},
+        // Elements of these names hold markup in XML, as any other: it is checked.
+        {"<a><script><b></script></a>", "an end tag that matches no start tag"},
+        {"<a><PRE></a></PRE></a>", "an end tag that matches no start tag"},
         {"<a><b", "Error: "},
         {"<a b=\"1\" b=\"2\"/>", "an attribute given twice"},
         {"<a x=1/>", "Error: Quote or DoubleQuote expected"},
