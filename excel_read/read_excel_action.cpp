@@ -202,9 +202,9 @@ Status ActionReadExcel::openWorkbook(const QString& path)
     return run_->package.openArchive(path, globals());
 }
 
-QString ActionReadExcel::whyUnreadable() const
+std::optional<QString> ActionReadExcel::whyUnreadable() const
 {
-    return describeProblem(sniffFileProblem(globals(), currentFileName()), true);
+    return unreadableReason(sniffFileProblem(globals(), currentFileName()), true);
 }
 
 int ActionReadExcel::columnOf(const QString& field) const

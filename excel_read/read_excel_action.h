@@ -34,7 +34,7 @@ private:
     bool readRow() override;
     void releaseFiles() override;
     int columnOf(const QString& field) const override;
-    QString whyUnreadable() const override;
+    std::optional<QString> whyUnreadable() const override;
 
     std::optional<int> sheetNumber() const;
     qsizetype chooseSheet(const QStringList& names) const;

@@ -61,9 +61,9 @@ Status ActionReadExcelOld::openWorkbook(const QString& path)
     return okIf(workbook_.has_value());
 }
 
-QString ActionReadExcelOld::whyUnreadable() const
+std::optional<QString> ActionReadExcelOld::whyUnreadable() const
 {
-    return describeProblem(failure_.problem, false, failure_.freexlStatus);
+    return unreadableReason(failure_.problem, false, failure_.freexlStatus);
 }
 
 /// The index may lie outside the list.

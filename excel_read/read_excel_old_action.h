@@ -19,7 +19,7 @@ private:
     Status openSheet() override;
     bool readRow() override;
     void releaseFiles() override;
-    QString whyUnreadable() const override;
+    std::optional<QString> whyUnreadable() const override;
 
     qsizetype chooseSheet(const QStringList& names) const;
 

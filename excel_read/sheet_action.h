@@ -47,8 +47,8 @@ protected:
     virtual Status openSheet() = 0;
     /// The column that a field of the column range stands for; A is 1.
     virtual int columnOf(const QString& field) const;
-    /// After openWorkbook failed: why, for a second line of the message; empty when the file is missing.
-    virtual QString whyUnreadable() const = 0;
+    /// After openWorkbook failed: nothing when the file is missing; otherwise why, for a second line of the message.
+    virtual std::optional<QString> whyUnreadable() const = 0;
 
     /// With SheetMode::ByNumber; 0 for a text that is no number.
     int wantedSheetNumber() const { return expandString(sheetIdx).toInt(); }

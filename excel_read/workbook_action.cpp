@@ -63,6 +63,16 @@ QString WorkbookAction::describeProblem(FileProblem problem, bool isPackageReade
     return {};
 }
 
+std::optional<QString> WorkbookAction::unreadableReason(FileProblem problem, bool isPackageReader, int freexlStatus)
+{
+    if (problem == FileProblem::Missing)
+        return std::nullopt;
+    // The first line says that it cannot be read, and there is nothing to add.
+    if (problem == FileProblem::CannotRead)
+        return QString();
+    return describeProblem(problem, isPackageReader, freexlStatus);
+}
+
 QString WorkbookAction::reasonLine(const QString& reason)
 {
     return reason.isEmpty() ? QString() : "\nReason: " + reason;

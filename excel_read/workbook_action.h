@@ -34,6 +34,9 @@ protected:
     Status failWith(excel_read::StructureError error);
     /// What a user can do about each problem that a file can have; `isPackageReader` for the readers of .xlsx files.
     static QString describeProblem(excel_read::FileProblem problem, bool isPackageReader, int freexlStatus = 0);
+    /// Of a file that could not be opened: nothing when it is missing; otherwise why, perhaps an empty text.
+    static std::optional<QString> unreadableReason(excel_read::FileProblem problem, bool isPackageReader,
+                                                   int freexlStatus = 0);
     /// The second line of a message that gives `reason`; nothing without one.
     static QString reasonLine(const QString& reason);
 

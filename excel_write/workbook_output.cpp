@@ -159,7 +159,7 @@ Status WorkbookOutput::moveIntoPlace()
     return Status::Ok;
 }
 
-void WorkbookOutput::report(Notice notice, const QString& subject)
+void WorkbookOutput::report(Notice notice, const QString& subject, const QString& detail)
 {
     switch (notice) {
     case Notice::OversizedCell:
@@ -194,6 +194,10 @@ void WorkbookOutput::report(Notice notice, const QString& subject)
         return action_.warn(QString("WARNING: in the Excelfile '%1' the header of the table '%2' is overwritten: its "
                                     "cells become a plain range.")
                                 .arg(destination_, subject));
+    case Notice::DamagedPartCopied:
+        return action_.warn(QString("WARNING: the part '%1' of the Excel file '%2' is damaged (%3): it is copied as it "
+                                    "stands, and Office will repair the workbook when it opens it.")
+                                .arg(subject, source_, detail));
     }
 }
 

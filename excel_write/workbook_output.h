@@ -25,7 +25,7 @@ private:
     bool wouldUndoOtherChanges() const;
     std::unique_ptr<ZipWriter> createFile();
     Status moveIntoPlace();
-    void report(xlsx_write::Notice notice, const QString& subject);
+    void report(xlsx_write::Notice notice, const QString& subject, const QString& detail);
     void reportOversizedCell();
     QString errorMessage() const;
 

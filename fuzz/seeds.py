@@ -42,8 +42,9 @@ def workbook_inputs():
 
 
 def markup_inputs():
-    """Each document behind the byte that chooses its mode: 0 XML, 1 HTML, 2 JSON."""
-    for mode, patterns in ((b"\0", ("*.xml", "*.svg")), (b"\1", ("*.html", "*.htm")), (b"\2", ("*.json",))):
+    """Each document behind the byte that chooses its mode: 0 XML, 1 HTML, 4 HTML that lets junk pass, 2 JSON."""
+    for mode, patterns in ((b"\0", ("*.xml", "*.svg")), (b"\1", ("*.html", "*.htm")), (b"\4", ("*.html", "*.htm")),
+                           (b"\2", ("*.json",))):
         yield from (mode + content for content in files(*patterns))
 
 

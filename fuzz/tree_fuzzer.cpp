@@ -46,7 +46,7 @@ void readRows(std::string_view document, bool options, bool perLine)
     Tokenizer tokenizer(&input, 1024);
     if constexpr (std::is_same_v<Tokenizer, XMLTokenizer>) {
         tokenizer.setHtmlMode(options);
-        tokenizer.ignoreUnknownEntities = tokenizer.ignoreEmptyTag = options;
+        tokenizer.ignoreUnknownEntities = tokenizer.ignoreEmptyTag = tokenizer.ignoreInvalidCharInTagName = options;
     } else {
         tokenizer.setRootName(u"");
         tokenizer.permissiveNumbers = options;

@@ -200,8 +200,11 @@ std::optional<std::string> ActionWriteDocTable::buildTableXml(int pin)
     const std::optional<std::vector<std::string>> widths =
         columnWidths(marker.colWidths, static_cast<int>(names.size()), mismatch, bad);
     if (!widths) {
-        reportError(
-            QString("ERROR reading table on input pin %1: the column width '%2' is no number.\n").arg(pin).arg(bad));
+        reportError(QString("ERROR: the parameter colWidths of the marker '%1' (input pin %2) holds '%3', which is no "
+                            "number.\n")
+                        .arg(marker.markerName)
+                        .arg(pin)
+                        .arg(bad));
         return std::nullopt;
     }
     if (mismatch)

@@ -94,7 +94,9 @@ ActionItem* ActionWriteParquet::newFromXML(XMLNode node, GlobalParameters* globa
 
 Status ActionWriteParquet::prepareOutput()
 {
-    return file.isEmpty() ? fail("No filename?") : Status::Ok;
+    return file.isEmpty()
+               ? fail(QString("No filename?\nwriteParquet idx='%1': the parameter 'file' is empty.").arg(getIdx()))
+               : Status::Ok;
 }
 
 Status ActionWriteParquet::beginOutput(const OneRow& firstRow)

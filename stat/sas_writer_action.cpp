@@ -112,9 +112,16 @@ Status SasWriterAction::finishOutput()
 void SasWriterAction::releaseOutput()
 {
     measurement_.reset();
-    if (output_ && globals()->runState() == RunState::StoppedByUser && keepEarlierFileAfterStop())
+    if (output_ && isCutShortFromOutside() && keepEarlierFileAfterStop())
         return;
     std::ignore = finishOutput(); // a failure has raised the error flag
+}
+
+/// By the user, or by an error of another action. An error of this one leaves the rows before it, as it has said.
+bool SasWriterAction::isCutShortFromOutside() const
+{
+    const RunState state = globals()->runState();
+    return state == RunState::StoppedByUser || (state == RunState::StoppedOnError && !errorFlag());
 }
 
 /// A job that was cut short must not leave a plausible but shorter table where the complete one of its last run was.

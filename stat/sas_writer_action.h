@@ -31,7 +31,8 @@ struct SasFileFormat {
 /// What writeSAS and writeSASXPT share: most parameters, the way from columns to variables, the run of a table writer,
 /// and the observed-length pass. A new file is written under a temporary name. A run that fails leaves a complete
 /// file of the rows written until then, except after a failed write, which keeps the previous file. A run that the
-/// user stops keeps the previous file too, and only where there was none leaves one of the rows before the stop.
+/// user stops, or that another action's error ends, keeps the previous file too, and only where there was none leaves
+/// one of the rows before the stop.
 class SasWriterAction : public WriterAction {
 public:
     QString fileName;
@@ -117,6 +118,7 @@ private:
     Status refuseColumns(const QString& reason);
     Status onTooWide(const sas::Variable& variable, Utf16View text, std::size_t length);
     Status failOnWrite();
+    bool isCutShortFromOutside() const;
     bool keepEarlierFileAfterStop();
 
     void beginMeasurement(const OneRow& firstRow);

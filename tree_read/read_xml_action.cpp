@@ -167,7 +167,9 @@ void ActionReadXML::prepareSource(CompressedFileReader* reader)
 Status ActionReadXML::positionSource()
 {
     TokenizerError error;
-    if (tokenizer_.goToPath(compiledTopPath(), zeroBased, &error))
+    const bool found = tokenizer_.goToPath(compiledTopPath(), zeroBased, &error);
+    warnOfSkippedJunk();
+    if (found)
         return Status::Ok;
     if (error.code == ParseCode::UnmatchedEndTag)
         warnOfStructure(error);
@@ -191,6 +193,7 @@ TreeReaderAction::Read ActionReadXML::readElement(DomNode& element)
 {
     TokenizerError error;
     element = builder_.readXMLElement(tokenizer_, &error);
+    warnOfSkippedJunk();
     switch (error.code) {
     case ParseCode::Ok:
         break;
@@ -212,13 +215,20 @@ TreeReaderAction::Read ActionReadXML::readElement(DomNode& element)
     return Read::Element;
 }
 
-void ActionReadXML::warnOfStructure(const TokenizerError& error)
+void ActionReadXML::warnOfSkippedJunk()
+{
+    if (const std::optional<TokenizerError> junk = tokenizer_.takeSkippedJunk())
+        warnOfStructure(*junk, "What the tag holds from there up to a blank or its end is passed over.\n");
+}
+
+void ActionReadXML::warnOfStructure(const TokenizerError& error, const QString& more)
 {
     const WarningCap::Turn turn = warnings_.next();
     if (turn == WarningCap::Turn::Report) {
         warn(QString("WARNING: XML structure error '%1' in file '%4' at line %2, column %3\n")
                  .arg(tokenizerErrorText(error.code), QString::number(error.line), QString::number(error.column),
-                      sourceName()));
+                      sourceName()) +
+             more);
     } else if (turn == WarningCap::Turn::ReportLast) {
         warn("WARNING: XML structure error: some more warnings are not reported\n");
     }

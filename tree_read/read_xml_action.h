@@ -54,7 +54,9 @@ private:
     Status startRun() override;
     void endRun() override;
 
-    void warnOfStructure(const TokenizerError& error);
+    void warnOfStructure(const TokenizerError& error, const QString& more = {});
+    /// In HTML, junk that the tokenizer passed over inside a tag.
+    void warnOfSkippedJunk();
     /// Stops the run, unless skipCorruptedFiles makes it a warning.
     void reportStructureError(const TokenizerError& error);
     void reportMissingPath();

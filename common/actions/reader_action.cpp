@@ -19,7 +19,7 @@ QStringList ReaderAction::fileNamesFromPin(const OneRow& first, int column,
 }
 
 OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen,
-                                         const std::function<QString()>& whyNot)
+                                         const WhyNotOpened& whyNot)
 {
     const QString path = currentFileName();
     const bool endless = policy.timeOut < 0;
@@ -36,7 +36,10 @@ OpenResult ReaderAction::openWithRetries(const MissingFilePolicy& policy, const 
         globals()->noteInput(path);
         return OpenResult::Opened;
     }
-    reportMissingFile(policy, path, whyNot ? whyNot() : QString());
+    if (const std::optional<QString> reason = whyNot ? whyNot() : std::nullopt)
+        reportUnopenedFile(policy, QString("The %1 file '%2' cannot be read").arg(policy.format, path), *reason);
+    else
+        reportMissingFile(policy, path);
     return policy.abortIfMissing ? OpenResult::Stopped : OpenResult::Skipped;
 }
 
@@ -49,16 +52,19 @@ InputFiles ReaderAction::matchingFiles(const QString& pattern, const MissingFile
     return files;
 }
 
-/// `reason`, when given, goes on a line of its own.
 void ReaderAction::reportMissingFile(const MissingFilePolicy& policy, const QString& path, const QString& reason)
 {
-    QString problem = QString("The %1 file '%2' does not exists").arg(policy.format, path);
-    if (!reason.isEmpty())
-        problem += "\nReason: " + reason;
+    reportUnopenedFile(policy, QString("The %1 file '%2' does not exists").arg(policy.format, path), reason);
+}
+
+/// `reason`, when given, goes on a line of its own.
+void ReaderAction::reportUnopenedFile(const MissingFilePolicy& policy, const QString& problem, const QString& reason)
+{
+    const QString message = reason.isEmpty() ? problem : problem + "\nReason: " + reason;
     if (policy.abortIfMissing)
-        stopWithError("Error: " + problem);
+        stopWithError("Error: " + message);
     else
-        warn("Warning: " + problem);
+        warn("Warning: " + message);
 }
 
 /// False when the run has stopped meanwhile.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 /// The name of the column that says which file a row came from.
 inline const QString fileNamesColumn = QStringLiteral("_FileNames");
@@ -48,16 +49,21 @@ protected:
     /// warning. Either way no file is read.
     InputFiles matchingFiles(const QString& pattern, const MissingFilePolicy& policy);
 
-    /// Calls `tryOpen` for the current file until it answers true or the policy gives up, and reports; `whyNot`, when
-    /// given, says what went wrong in a second line, unless it answers an empty text.
+    /// Why a file could not be opened: nothing when it is not there; otherwise a reason for a second line of the
+    /// message, or an empty text when there is none to give.
+    using WhyNotOpened = std::function<std::optional<QString>()>;
+
+    /// Calls `tryOpen` for the current file until it answers true or the policy gives up, and reports. Without
+    /// `whyNot` the message says that the file does not exist; with it, that one which is there cannot be read.
     OpenResult openWithRetries(const MissingFilePolicy& policy, const std::function<bool()>& tryOpen,
-                               const std::function<QString()>& whyNot = {});
+                               const WhyNotOpened& whyNot = {});
 
     InputFiles files_;
 
 private:
     bool sleepWhileRunning(std::chrono::milliseconds duration) const;
     void reportMissingFile(const MissingFilePolicy& policy, const QString& path, const QString& reason = {});
+    void reportUnopenedFile(const MissingFilePolicy& policy, const QString& problem, const QString& reason);
 
     std::atomic<float> completion_ = unknownCompletion;
 };

@@ -109,6 +109,11 @@ TokenCode JSONTokenizer::closeElement()
     if (openNames_.empty())
         return fail(ParseCode::UnexpectedEndTag);
     const std::u16string_view key = openNames_.pop();
+    // A comma closes the member or item whatever holds it; a bracket must be the one that the array or object needs.
+    if (leader_ == u'}' && key.empty())
+        return fail(ParseCode::BracketExpected);
+    if (leader_ == u']' && !key.empty())
+        return fail(ParseCode::BraceExpected);
     text_ = key.empty() ? itemName_ : key;
     if (leader_ == u',')
         reopens_ = key.empty() ? u'[' : u'{';

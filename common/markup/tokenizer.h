@@ -155,6 +155,8 @@ protected:
     /// Where to decode the part of the current token that starts at `text`; decoding never makes a text longer.
     char16_t* scratchFor(const char16_t* text) { return buffer_.scratch() + (text - tokenStart_); }
     TextPosition position() { return buffer_.positionOf(cursor_); }
+    /// `place` must not lie before one that was asked for earlier.
+    TextPosition positionOf(const char16_t* place) { return buffer_.positionOf(place); }
 
     const char16_t* cursor_;
     std::u16string_view text_;

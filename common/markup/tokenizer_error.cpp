@@ -38,6 +38,8 @@ QString tokenizerErrorText(ParseCode code)
         "Warning: Base64-string is truncated",
         "Error: Base64 decode output buffer is too small",
         "Error: comma (,) character expected",
+        "Error: closing bracket (]) character expected",
+        "Error: closing brace (}) character expected",
     };
     const auto index = static_cast<std::size_t>(code);
     return QString::fromLatin1(index < texts.size() ? texts[index] : "Unknown error");

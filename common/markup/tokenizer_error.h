@@ -28,7 +28,9 @@ enum class ParseCode {
     TrueExpected = 25,
     FalseExpected = 26,
     NullExpected = 27,
-    CommaExpected = 32, ///< two JSON values, or members, follow each other without a comma between them
+    CommaExpected = 32,   ///< two JSON values, or members, follow each other without a comma between them
+    BracketExpected = 33, ///< a JSON array is closed by a brace
+    BraceExpected = 34,   ///< a JSON object is closed by a bracket
 };
 
 /// The outcome of a walk or a build. The place is only filled in when the code is not Ok.

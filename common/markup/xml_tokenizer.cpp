@@ -11,12 +11,24 @@ using namespace markup;
 namespace {
 
 constexpr std::u16string_view doctypeOpening = u"<!DOCTYPE";
-constexpr std::u16string_view scriptName = u"script";
+constexpr ClearMarkers comment = {u"<!--", u"-->"};
+/// Closes a comment in HTML as well, as browsers read it.
+constexpr std::u16string_view htmlCommentClosing = u"--!>";
 
-constexpr ClearMarkers clearSections[] = {
-    {u"<![CDATA[", u"]]>"},     {doctypeOpening, u">"},     {u"<!--", u"-->"}, {u"<PRE>", u"</PRE>"},
-    {u"<script", u"</script>"}, {u"<Script", u"</Script>"}, {u"<!", u">"},
+/// Sections that XML and HTML share, tested in this order.
+constexpr ClearMarkers declarations[] = {
+    {u"<![CDATA[", u"]]>"},
+    {doctypeOpening, u">"},
+    comment,
+    {u"<!", u">"},
 };
+/// Of HTML only: in XML these are elements like any other. A script that opens as written in one of these two ways
+/// ends at its end tag in any case, since HTML's tag names have none.
+constexpr ClearMarkers preformatted = {u"<PRE>", u"</PRE>"};
+constexpr ClearMarkers scripts[] = {{u"<script", u"</script>"}, {u"<Script", u"</Script>"}};
+/// In HTML, elements whose content is text even where it looks like markup, up to their end tag in any case. A script
+/// written in other capitals is one, so that it stays the element that it has always been.
+constexpr std::u16string_view rawTextEndTags[] = {u"</style", u"</script"};
 
 constexpr std::pair<std::u16string_view, char16_t> entities[] = {
     {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&nbsp;", u' '},
@@ -61,10 +73,38 @@ bool isXmlCharacter(char32_t codePoint)
            (codePoint >= 0x10000 && codePoint <= QChar::LastValidCodePoint);
 }
 
-/// Whether the "<script" that ends at `rest` opens a script, and not <scripture> or, in XML, an empty <script/>.
-bool opensScript(const char16_t* rest, bool htmlMode)
+/// Whether `place` starts `tag` ("<name" or "</name"), in any case and not as the start of a longer name.
+bool startsTag(const char16_t* place, std::u16string_view tag)
 {
-    return classOf(*rest) != CharClass::Name && (htmlMode || !startsWith(findUnit(rest, u'>') - 1, u"/>"));
+    return startsWithAnyCase(place, tag) && classOf(place[tag.size()]) != CharClass::Name;
+}
+
+/// The first end tag at or after `text` that starts with `endTag` ("</name"), or the end of the data.
+const char16_t* findEndTag(const char16_t* text, std::u16string_view endTag)
+{
+    for (;; ++text) {
+        text = findUnit(text, u'<');
+        if (*text == u'\0' || startsTag(text, endTag))
+            return text;
+    }
+}
+
+/// The start of the end tag that ends the content of an element named `name`, where the content is not markup; else
+/// null.
+const std::u16string_view* rawTextEndTag(std::u16string_view name)
+{
+    // The first letter rules out most names at little cost.
+    if (name.empty() || (name.front() | 0x20) != u's')
+        return nullptr;
+    const auto* const found = std::find_if(std::begin(rawTextEndTags), std::end(rawTextEndTags),
+                                           [name](auto endTag) { return isSameName(name, endTag.substr(2)); });
+    return found != std::end(rawTextEndTags) ? found : nullptr;
+}
+
+/// Whether `place` ends a start tag: '>', "/>" or the end of the data.
+bool endsTag(const char16_t* place)
+{
+    return *place == u'>' || *place == u'\0' || startsWith(place, u"/>");
 }
 
 } // namespace
@@ -78,20 +118,73 @@ void XMLTokenizer::reset()
 {
     XMLJSONTokenizer::reset();
     instructionIsText_ = false;
+    rawTextEnd_ = nullptr;
+    skippedJunk_.reset();
 }
 
-[[gnu::flatten]] TokenCode XMLTokenizer::readToken()
+TokenCode XMLTokenizer::readToken()
+{
+    // Each mode has a scanner of its own, so that XML pays nothing for what only HTML does.
+    return isHtmlMode() ? readHtmlToken() : readXmlToken();
+}
+
+[[gnu::flatten, gnu::noinline]] TokenCode XMLTokenizer::readXmlToken()
+{
+    return scanWholeToken([this] { return scanToken(); });
+}
+
+[[gnu::flatten, gnu::noinline]] TokenCode XMLTokenizer::readHtmlToken()
 {
     for (;;) {
-        const TokenCode token = scanWholeToken([this] { return scanToken(); });
-        if (!isHtmlMode())
-            return token;
-        if (!isDroppedInHtml(token)) {
-            pendingEnd_ = token == TokenCodeStart && (pendingEnd_ || isAnyOf(text_, htmlVoidElements));
-            return token;
+        const std::u16string_view* const rawTextEnd = std::exchange(rawTextEnd_, nullptr);
+        const TokenCode token = scanWholeToken([this, rawTextEnd] {
+            // A refill of the buffer before a second attempt may move the junk.
+            junk_ = nullptr;
+            return rawTextEnd == nullptr ? scanToken() : scanRawText(*rawTextEnd);
+        });
+        if (junk_ != nullptr) [[unlikely]]
+            noteSkippedJunk();
+        if (isDroppedInHtml(token)) {
+            pendingEnd_ = false;
+            continue;
         }
-        pendingEnd_ = false;
+        if (token == TokenCodeStart) {
+            pendingEnd_ = pendingEnd_ || isAnyOf(text_, htmlVoidElements);
+            if (!pendingEnd_)
+                rawTextEnd_ = rawTextEndTag(text_);
+        }
+        return token;
     }
+}
+
+std::optional<TokenizerError> XMLTokenizer::takeSkippedJunk()
+{
+    return std::exchange(skippedJunk_, std::nullopt);
+}
+
+void XMLTokenizer::noteSkippedJunk()
+{
+    if (skippedJunk_)
+        return;
+    const TextPosition place = positionOf(junk_);
+    skippedJunk_ = TokenizerError{junkCode_, place.line, place.column};
+}
+
+bool XMLTokenizer::skipsJunkInTags() const
+{
+    return isHtmlMode() && ignoreInvalidCharInTagName;
+}
+
+/// Passes over what cannot be read in a tag, as browsers do: up to a blank or the end of the tag.
+void XMLTokenizer::skipJunk(ParseCode code)
+{
+    if (junk_ == nullptr) {
+        junk_ = cursor_;
+        junkCode_ = code;
+    }
+    while (!isBlank(*cursor_) && !endsTag(cursor_))
+        ++cursor_;
+    cursor_ = skipUnkeptBlanks(cursor_);
 }
 
 bool XMLTokenizer::isDroppedInHtml(TokenCode token) const
@@ -126,6 +219,34 @@ TokenCode XMLTokenizer::scanText()
     if (const ParseCode code = scanCharacters(u'<', text_); code != ParseCode::Ok)
         return fail(code);
     blankOnly_ = firstNonBlank == cursor_;
+    return TokenCodeText;
+}
+
+/// Reads the content of an HTML element that holds no markup, up to its end tag. Only its line breaks are decoded.
+TokenCode XMLTokenizer::scanRawText(std::u16string_view endTag)
+{
+    const char16_t* const start = cursor_;
+    const char16_t* const end = findEndTag(start, endTag);
+    if (end == start)
+        return *start == u'\0' ? TokenCodeEndOfData : scanEndTag();
+    cursor_ = end;
+    textGoesOn_ = false;
+    blankOnly_ = skipBlanks(start) >= end;
+    if (findUnitBefore(start, end, u'\r') == end) {
+        text_ = {start, end};
+        return TokenCodeText;
+    }
+    char16_t* const decoded = scratchFor(start);
+    char16_t* out = decoded;
+    for (const char16_t* place = start; place < end;) {
+        if (*place == u'\r' || *place == u'\n') {
+            *out++ = u'\n';
+            place = skipLineBreak(place);
+        } else {
+            *out++ = *place++;
+        }
+    }
+    text_ = {decoded, out};
     return TokenCodeText;
 }
 
@@ -171,6 +292,11 @@ TokenCode XMLTokenizer::scanEndTag()
     cursor_ += std::u16string_view(u"</").size();
     if (const ParseCode code = scanName(text_); code != ParseCode::Ok)
         return fail(code);
+    if (*cursor_ != u'>' && *cursor_ != u'\0' && skipsJunkInTags()) {
+        junk_ = cursor_;
+        junkCode_ = ParseCode::InvalidCharInEndTagName;
+        cursor_ = findUnit(cursor_, u'>');
+    }
     if (*cursor_ != u'>')
         return fail(ParseCode::InvalidCharInEndTagName);
     ++cursor_;
@@ -218,16 +344,24 @@ TokenCode XMLTokenizer::scanProcessingInstruction()
 
 const ClearMarkers* XMLTokenizer::findClearMarkers() const
 {
-    const char16_t first = cursor_[1];
-    if (first != u'!' && first != u'P' && first != u's' && first != u'S')
-        return nullptr;
-    for (const ClearMarkers& markers : clearSections) {
-        if (!startsWith(cursor_, markers.opening))
-            continue;
-        const bool isScript = isSameName(markers.opening.substr(1), scriptName);
-        return !isScript || opensScript(cursor_ + markers.opening.size(), isHtmlMode()) ? &markers : nullptr;
+    if (cursor_[1] == u'!') {
+        const auto* const found =
+            std::find_if(std::begin(declarations), std::end(declarations),
+                         [this](const ClearMarkers& markers) { return startsWith(cursor_, markers.opening); });
+        return found != std::end(declarations) ? found : nullptr;
     }
-    return nullptr;
+    if (!isHtmlMode())
+        return nullptr;
+    // Most tags are ruled out by their first letter.
+    const char16_t first = cursor_[1];
+    if (first == preformatted.opening[1])
+        return startsWith(cursor_, preformatted.opening) ? &preformatted : nullptr;
+    if ((first | 0x20) != u's')
+        return nullptr;
+    const auto* const found = std::find_if(std::begin(scripts), std::end(scripts), [this](const ClearMarkers& script) {
+        return startsWith(cursor_, script.opening) && classOf(cursor_[script.opening.size()]) != CharClass::Name;
+    });
+    return found != std::end(scripts) ? found : nullptr;
 }
 
 TokenCode XMLTokenizer::scanClearSection(ClearMarkers markers)
@@ -239,17 +373,46 @@ TokenCode XMLTokenizer::scanClearSection(ClearMarkers markers)
         if (*cursor_ == u'[')
             markers.closing = u"]>";
     }
-    for (;; ++cursor_) {
-        cursor_ = findUnit(cursor_, markers.closing.front());
-        if (*cursor_ == u'\0')
-            return fail(ParseCode::UnmatchedClearTag);
-        if (startsWith(cursor_, markers.closing))
-            break;
-    }
-    text_ = {content, cursor_};
+    const char16_t* const end = findClosing(markers);
+    if (end == nullptr)
+        return fail(ParseCode::UnmatchedClearTag);
+    text_ = {content, end};
     clearMarkers_ = markers;
-    cursor_ += markers.closing.size();
     return TokenCodeClear;
+}
+
+/// Where the content of the clear section at the cursor ends, with the cursor moved past its closing marker; null,
+/// with the cursor at the end of the data, where the data ends first.
+const char16_t* XMLTokenizer::findClosing(const ClearMarkers& markers)
+{
+    const char16_t* end = cursor_;
+    const char16_t* after = nullptr;
+    if (isSameName(markers.opening, scripts[0].opening)) {
+        // Its end tag, as any other, may hold blanks before the '>'.
+        end = findEndTag(end, markers.closing.substr(0, markers.closing.size() - 1));
+        after = findUnit(end, u'>') + 1;
+    } else {
+        const bool htmlComment = isHtmlMode() && markers.opening == comment.opening;
+        for (;; ++end) {
+            end = findUnit(end, markers.closing.front());
+            if (*end == u'\0')
+                break;
+            if (startsWith(end, markers.closing)) {
+                after = end + markers.closing.size();
+                break;
+            }
+            if (htmlComment && startsWith(end, htmlCommentClosing)) {
+                after = end + htmlCommentClosing.size();
+                break;
+            }
+        }
+    }
+    if (after == nullptr || after[-1] == u'\0') {
+        cursor_ = findUnit(end, u'\0');
+        return nullptr;
+    }
+    cursor_ = after;
+    return end;
 }
 
 /// Reads a name, whose first character may be any, and the blanks after it.
@@ -282,10 +445,16 @@ ParseCode XMLTokenizer::scanNameAndAttributes()
 
 ParseCode XMLTokenizer::scanAttributes(bool inTag)
 {
-    ParseCode code = ParseCode::Ok;
-    while (code == ParseCode::Ok && classOf(*cursor_) == CharClass::Name)
-        code = scanAttribute(attributes_.emplace_back(), inTag);
-    return code;
+    for (;;) {
+        if (classOf(*cursor_) == CharClass::Name) {
+            if (const ParseCode code = scanAttribute(attributes_.emplace_back(), inTag); code != ParseCode::Ok)
+                return code;
+        } else if (!endsTag(cursor_) && inTag && skipsJunkInTags()) {
+            skipJunk(ParseCode::InvalidCharAtTagEnd);
+        } else {
+            return ParseCode::Ok;
+        }
+    }
 }
 
 /// Reads a value of HTML written without quotes, as in <table border=0>: up to a blank, '>' or "/>".

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <unistd.h>
@@ -17,6 +19,36 @@ namespace {
 /// What the system said of the last output operation that failed; 0 when nothing is left to tell. It is not
 /// thread_local: the sanitizers' leak checker crashes on the thread-local storage of a plug-in loaded at run time.
 std::atomic<int> pendingError = 0;
+
+/// The folder that createParentDirectory could not make last, and why.
+class FolderFailure {
+public:
+    void note(const QString& folder, int error)
+    {
+        const std::lock_guard lock(mutex_);
+        folder_ = error == 0 ? QString() : folder;
+        error_ = error;
+    }
+
+    /// The reason for an open in `folder` that failed with `openError`: that of the folder, where the open failed
+    /// because the folder is not there.
+    int reasonFor(const QString& folder, int openError) const
+    {
+        const std::lock_guard lock(mutex_);
+        return openError == ENOENT && error_ != 0 && folder == folder_ ? error_ : openError;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QString folder_;
+    int error_ = 0;
+};
+
+FolderFailure& folderFailure()
+{
+    static FolderFailure failure;
+    return failure;
+}
 
 bool failedWith(Status status)
 {
@@ -105,6 +137,8 @@ std::unique_ptr<MyWriteFile> openOutputFile(const GlobalParameters* globals, con
 {
     forgetOutputFailureReason();
     auto file = noting([&] { return MyWriteFile::newMyWriteFile(globals, name, mode == OpenMode::Append); });
+    if (!file)
+        noteOutputFailure(folderFailure().reasonFor(QFileInfo(name).path(), pendingError));
     return file ? std::make_unique<RetryingWriteFile>(std::move(file), name) : nullptr;
 }
 
@@ -137,7 +171,10 @@ bool mayWriteTo(const QString& name)
 
 void createParentDirectory(const QString& fileName)
 {
-    QDir().mkpath(QFileInfo(fileName).path());
+    const QString folder = QFileInfo(fileName).path();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    folderFailure().note(folder, error.value());
 }
 
 bool isSameFile(const QString& a, const QString& b)

@@ -22,7 +22,8 @@ void noteOutputFailure(int error);
 /// is kept for the next message, as after a failed open.
 bool mayWriteTo(const QString& name);
 
-/// Creates the folders above a file. A failure shows when the file is opened.
+/// Creates the folders above a file. A failure shows when the file is opened: an open that fails for want of the
+/// folder keeps the reason why the folder could not be made ("Read-only file system"), not its own.
 void createParentDirectory(const QString& fileName);
 
 /// Whether two names lead to one existing file.

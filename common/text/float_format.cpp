@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -152,6 +153,22 @@ char* writeEverydayNumber(double value, int precision, char* out)
     return writeDecimal(scaleAndRound(magnitude, decimals), decimals, out);
 }
 
+/// Below this, no rounding to fewer digits gives more than the largest double.
+constexpr double smallestThatMayRoundPastLargest = 1e308;
+
+bool mayRoundPastLargest(double value)
+{
+    const double magnitude = std::abs(value);
+    return magnitude >= smallestThatMayRoundPastLargest && magnitude <= std::numeric_limits<double>::max();
+}
+
+/// Whether a number written by std::to_chars reads back as infinity.
+bool readsBackInfinite(const char* first, const char* last)
+{
+    double value = 0;
+    return std::from_chars(first, last, value).ec == std::errc::result_out_of_range;
+}
+
 /// Puts the calling thread into the "C" locale for as long as it lives.
 class ClassicLocale {
 public:
@@ -183,30 +200,71 @@ std::optional<FloatFormat> FloatFormat::parse(const QString& format)
 
     FloatFormat result;
     result.format_ = format.toStdString();
-    result.precision_ = match.hasCaptured(u"precision") ? match.captured("precision").toInt() : defaultPrecision;
+    result.before_ = match.captured("before").toStdString();
+    result.padding_ = match.captured("padding").toStdString();
+    if (match.hasCaptured(u"precision"))
+        result.statedPrecision_ = match.captured("precision").toInt();
+    result.conversion_ = match.captured("conversion").front().toLatin1();
+    result.after_ = match.captured("after").toStdString();
+    result.precision_ = result.statedPrecision_.value_or(defaultPrecision);
     result.maxLength_ = result.format_.size() + match.captured("width").toInt() + result.precision_ + maxValueLength;
-    if ((match.captured("before") + match.captured("padding") + match.captured("after")).isEmpty())
+    if ((result.before_ + result.padding_ + result.after_).empty())
         result.style_ = styleOf(match.captured("conversion").front());
     return result;
 }
 
 char* writeGeneral(double value, int precision, char* destination)
 {
-    char* end = writeEverydayNumber(value, precision, destination);
-    return end ? end
-               : std::to_chars(destination, destination + maxGeneralLength, value, std::chars_format::general,
-                               precision)
-                     .ptr;
+    if (char* end = writeEverydayNumber(value, precision, destination))
+        return end;
+    char* const last = destination + maxGeneralLength;
+    char* end = std::to_chars(destination, last, value, std::chars_format::general, precision).ptr;
+    if (mayRoundPastLargest(value) && readsBackInfinite(destination, end))
+        end = std::to_chars(destination, last, value, std::chars_format::general).ptr;
+    return end;
 }
 
 char* FloatFormat::write(double value, char* destination) const
 {
+    if (mayRoundPastLargest(value))
+        return writeNearLargest(value, destination);
     if (style_ == std::chars_format::general && precision_ <= maxExactPrecision)
         return writeGeneral(value, precision_, destination);
     if (style_)
         return std::to_chars(destination, destination + maxLength_, value, *style_, precision_).ptr;
     const ClassicLocale classic;
     return destination + std::max(std::snprintf(destination, maxLength_, format_.c_str(), value), 0);
+}
+
+/// Tries more digits until they read back as the value; 17 significant digits always do, and so do 13 hexadecimal
+/// ones after the point.
+char* FloatFormat::writeNearLargest(double value, char* destination) const
+{
+    const ClassicLocale classic;
+    std::string number(maxLength_, '\0');
+    const auto readBack = [&](std::optional<int> precision) {
+        std::snprintf(number.data(), number.size(), withPrecision(precision, true).c_str(), value);
+        return std::strtod(number.c_str(), nullptr);
+    };
+    std::optional<int> precision = statedPrecision_;
+    if (!std::isfinite(readBack(precision))) {
+        precision = std::max(precision_, 0);
+        do
+            ++precision.value();
+        while (*precision < maxExactPrecision && readBack(precision) != value);
+    }
+    const std::string format = withPrecision(precision, false);
+    return destination + std::max(std::snprintf(destination, maxLength_, format.c_str(), value), 0);
+}
+
+std::string FloatFormat::withPrecision(std::optional<int> precision, bool alone) const
+{
+    std::string format = alone ? std::string() : before_;
+    format += '%' + padding_;
+    if (precision)
+        format += '.' + std::to_string(*precision);
+    format += conversion_;
+    return alone ? format : format + after_;
 }
 
 QString badFloatFormatMessage(const QString& format)

@@ -6,6 +6,7 @@
 #include "common/zip/package_xml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,35 @@ public:
 private:
     void check(std::string_view bytes)
     {
-        for (const char unit : bytes) {
-            if (!badByte_ && !accept(static_cast<unsigned char>(unit)))
-                badByte_ = offset_;
-            ++offset_;
+        for (std::size_t i = 0; i < bytes.size() && !badByte_; ++i) {
+            // Printable ASCII, which parts are mostly made of, needs no decoding; the last three bytes matter only
+            // in a sequence, which starts with a byte that accept takes.
+            if (expected_ == 0)
+                i = skipPrintableAscii(bytes, i);
+            if (i < bytes.size() && !accept(static_cast<unsigned char>(bytes[i])))
+                badByte_ = offset_ + static_cast<std::int64_t>(i);
         }
+        offset_ += std::ssize(bytes);
+    }
+
+    /// The first byte at or after `from` that is not from 0x20 to 0x7F, looked at eight at a time.
+    static std::size_t skipPrintableAscii(std::string_view bytes, std::size_t from)
+    {
+        constexpr std::uint64_t ones = 0x01010101'01010101;
+        constexpr std::uint64_t highBits = 0x80808080'80808080;
+        constexpr unsigned char first = 0x20;
+        constexpr unsigned char last = 0x7F;
+        std::size_t i = from;
+        for (std::uint64_t word = 0; i + sizeof word <= bytes.size(); i += sizeof word) {
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            // A byte below 0x20 borrows, which sets a high bit; one from 0x80 on has it already.
+            if (((word | (word - first * ones)) & highBits) != 0)
+                break;
+        }
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= first &&
+               static_cast<unsigned char>(bytes[i]) <= last)
+            ++i;
+        return i;
     }
 
     /// U+FFFE and U+FFFF in UTF-8, which differ only in the last bit of their last byte.

@@ -164,8 +164,61 @@ Status ZipWriter::check(bool succeeded)
     return okIf(file_ != nullptr);
 }
 
+namespace {
+
+/// The bytes of an entry that is being copied: each block is written to the copy as it is read.
+class CopiedBytes final : public TokenizerInput {
+public:
+    CopiedBytes(ZipWriter& output, ZipReader& input, const std::function<bool()>& goOn)
+        : output_(output), input_(input), goOn_(goOn)
+    {
+    }
+
+    std::int64_t read(void* buffer, std::size_t maxBytes) override
+    {
+        if (result_ != ZipCopyResult::Done)
+            return -1;
+        // An empty entry is read once all the same: the read that reaches the end checks the entry.
+        if (hasRead_ && input_.position() == input_.entrySize())
+            return 0;
+        if (goOn_ && !goOn_())
+            return fail(ZipCopyResult::Stopped);
+        hasRead_ = true;
+        const std::int64_t count = input_.read(buffer, std::min(maxBytes, copyBlockBytes));
+        if (count < 0)
+            return fail(ZipCopyResult::CannotRead);
+        if (failed(output_.write({static_cast<const char*>(buffer), static_cast<std::size_t>(count)})))
+            return fail(ZipCopyResult::CannotWrite);
+        return count;
+    }
+
+    /// Copies what nobody has read yet.
+    ZipCopyResult finish()
+    {
+        std::string block(std::min<std::uint64_t>(input_.entrySize() - input_.position(), copyBlockBytes), '\0');
+        while (read(block.data(), block.size()) > 0) {
+        }
+        return result_;
+    }
+
+private:
+    std::int64_t fail(ZipCopyResult result)
+    {
+        result_ = result;
+        return -1;
+    }
+
+    ZipWriter& output_;
+    ZipReader& input_;
+    const std::function<bool()>& goOn_;
+    bool hasRead_ = false;
+    ZipCopyResult result_ = ZipCopyResult::Done;
+};
+
+} // namespace
+
 ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry,
-                           const std::function<bool()>& goOn)
+                           const std::function<bool()>& goOn, const ZipCopyInspector& inspect)
 {
     if (failed(input.openEntry(entry)))
         return ZipCopyResult::CannotRead;
@@ -173,15 +226,11 @@ ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& 
                                              : output.openLargeEntry(entry.name, entry.attributes)))
         return ZipCopyResult::CannotWrite;
 
-    std::string block(std::min<std::uint64_t>(entry.size, copyBlockBytes), '\0');
-    do {
-        if (goOn && !goOn())
-            return ZipCopyResult::Stopped;
-        const std::int64_t count = input.read(block.data(), block.size());
-        if (count < 0)
-            return ZipCopyResult::CannotRead;
-        if (failed(output.write({block.data(), static_cast<std::size_t>(count)})))
-            return ZipCopyResult::CannotWrite;
-    } while (input.position() < entry.size);
+    CopiedBytes bytes(output, input, goOn);
+    if (inspect)
+        inspect(bytes);
+    const ZipCopyResult result = bytes.finish();
+    if (result != ZipCopyResult::Done)
+        return result;
     return failed(output.closeEntry()) ? ZipCopyResult::CannotWrite : ZipCopyResult::Done;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/markup/tokenizer_input.h"
 #include "common/zip/zip_reader.h"
 
 #include <varnoque/files.h>
@@ -48,7 +49,12 @@ private:
 
 enum class ZipCopyResult { Done = 0, CannotRead = 1, CannotWrite = 2, Stopped = 3 };
 
+/// Looks at the bytes of an entry as they are copied: it reads as far as it likes from `bytes`, which hands on each
+/// block as soon as it is written, and the copy goes on to the end of the entry after it returns. A failed copy shows
+/// as a failed read.
+using ZipCopyInspector = std::function<void(TokenizerInput& bytes)>;
+
 /// Copies an entry with its name, date and attributes. `output` must have no entry open. A large entry takes a while:
 /// `goOn` is asked before each block, and the copy ends with Stopped, the entry left open, when it answers false.
 [[nodiscard]] ZipCopyResult copyZipEntry(ZipWriter& output, ZipReader& input, const ZipEntry& entry,
-                                         const std::function<bool()>& goOn = {});
+                                         const std::function<bool()>& goOn = {}, const ZipCopyInspector& inspect = {});

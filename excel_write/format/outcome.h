@@ -38,9 +38,10 @@ enum class Notice {
     StylesWithoutFonts,
     StylesWithoutCellFormats,
     TableRemoved,
+    DamagedPartCopied, ///< `detail` says what is wrong with it
 };
 
-/// `subject` is the name of the sheet or table, where there is one.
-using NoticeHandler = std::function<void(Notice notice, const QString& subject)>;
+/// `subject` is the name of the sheet, table or part, where there is one.
+using NoticeHandler = std::function<void(Notice notice, const QString& subject, const QString& detail)>;
 
 } // namespace xlsx_write

@@ -48,9 +48,9 @@ QString newSheetName(const QString& wanted, const QStringList& existing, const N
         name = cut(allowed, maxSheetNameLength - suffix.size()) + suffix;
     }
     if (wasCut)
-        notify(Notice::SheetNameTooLong, wanted);
+        notify(Notice::SheetNameTooLong, wanted, {});
     if (allowed != shortened)
-        notify(Notice::SheetNameNotAllowed, name);
+        notify(Notice::SheetNameNotAllowed, name, {});
     return name;
 }
 

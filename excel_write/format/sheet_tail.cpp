@@ -68,7 +68,7 @@ void removeOverwrittenTables(SheetFrame& frame, SourcePackage& source, const std
         const std::optional<XmlElement> table = findElement(xml, "table");
         if (!table || keepsItsHeader(*table, frame.firstRow, options))
             return false;
-        notify(Notice::TableRemoved, QString::fromStdString(table->tag.attribute("displayName")));
+        notify(Notice::TableRemoved, QString::fromStdString(table->tag.attribute("displayName")), {});
         return true;
     });
 }

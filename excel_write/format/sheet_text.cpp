@@ -66,7 +66,7 @@ SheetText::SheetText(ZipWriter& output, const WriteOptions& options, const OpenS
     for (std::size_t column = 0; column < columns_.size(); ++column)
         cellStarts_.push_back(R"(<c r=")" + columnLetters(column));
     if (columns_.size() > maxExcelColumns)
-        notify_(Notice::TooManyColumns, {});
+        notify_(Notice::TooManyColumns, {}, {});
 }
 
 void SheetText::writeTitleRow()
@@ -95,7 +95,7 @@ void SheetText::startRow()
 {
     rowText_ = std::to_string(++row_);
     if (row_ > maxExcelRows && !std::exchange(warnedOfRowCount_, true))
-        notify_(Notice::TooManyRows, {});
+        notify_(Notice::TooManyRows, {}, {});
     char* out = put(reserve(markupBytes), R"(<row r=")");
     out = put(out, rowText_);
     cursor_ = put(out, rowStartEnd_);
@@ -220,7 +220,7 @@ Utf16View SheetText::withinLimit(Utf16View text) const
     if (xlsxEscapedLength(text) > maxEscapedUnits)
         throw Error{ErrorCode::CellTooLarge};
     if (cropped.size() < text.size())
-        notify_(Notice::OversizedCell, {});
+        notify_(Notice::OversizedCell, {}, {});
     return text;
 }
 

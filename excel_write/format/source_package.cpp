@@ -15,6 +15,12 @@ namespace {
     throw Error{code, QString::fromUtf8(name.data(), std::ssize(name))};
 }
 
+bool isXmlPart(std::string_view name)
+{
+    const QByteArray bytes = QByteArray(name.data(), std::ssize(name)).toLower();
+    return bytes.endsWith(".xml") || bytes.endsWith(".rels");
+}
+
 } // namespace
 
 std::string partKey(std::string_view name)
@@ -151,15 +157,21 @@ std::string SourcePackage::holdBack(std::string_view part)
     return found == entries_.end() ? std::string(part) : found->second->name;
 }
 
-void SourcePackage::copyRest(ZipWriter& output)
+void SourcePackage::copyRest(ZipWriter& output, const NoticeHandler& notify)
 {
     for (const ZipEntry& entry : zip_.entries()) {
         if (heldBack_.contains(partKey(entry.name)))
             continue;
-        const ZipCopyResult result = copyZipEntry(output, zip_, entry);
+        std::optional<MalformedXml> fault;
+        ZipCopyInspector check;
+        if (isXmlPart(entry.name))
+            check = [&fault](TokenizerInput& bytes) { fault = findMalformedXml(bytes); };
+        const ZipCopyResult result = copyZipEntry(output, zip_, entry, {}, check);
         if (result != ZipCopyResult::Done)
             throwAbout(result == ZipCopyResult::CannotRead ? ErrorCode::CannotReadEntry : ErrorCode::CannotWriteEntry,
                        entry.name);
+        if (fault)
+            notify(Notice::DamagedPartCopied, QString::fromStdString(entry.name), fault->describe());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/zip/package_xml.h"
 #include "common/zip/zip_writer.h"
+#include "excel_write/format/outcome.h"
 
 #include <map>
 #include <set>
@@ -33,8 +34,9 @@ public:
 
     /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored.
     std::string holdBack(std::string_view part);
-    /// Copies every entry that is not held back.
-    void copyRest(ZipWriter& output);
+    /// Copies every entry that is not held back. An XML part that is not well-formed is copied all the same, with
+    /// the notice DamagedPartCopied.
+    void copyRest(ZipWriter& output, const NoticeHandler& notify);
 
 private:
     /// Appends up to `count` bytes of the open part as they are stored.

@@ -131,7 +131,7 @@ MergedStyles mergeStyles(const std::string& xml, int dateFormatExcel, const Noti
         return list && !topElements(list->content).empty();
     };
     if (!isFilled(fonts) || !isFilled(cellFormats)) {
-        notify(isFilled(fonts) ? Notice::StylesWithoutCellFormats : Notice::StylesWithoutFonts, {});
+        notify(isFilled(fonts) ? Notice::StylesWithoutCellFormats : Notice::StylesWithoutFonts, {}, {});
         return {xml, defaultStylesIfPresent(cellFormats)};
     }
 

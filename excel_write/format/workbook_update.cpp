@@ -202,7 +202,7 @@ void WorkbookUpdate::writePart(std::string_view part, std::string_view xml)
 void WorkbookUpdate::startSheet()
 {
     const std::string entry = source_.holdBack(sheetPart_);
-    source_.copyRest(output_);
+    source_.copyRest(output_, notify_);
     requireWritten(output_.openLargeEntry(entry));
 
     const Dialect& dialect = sheet_.workbook.dialect();

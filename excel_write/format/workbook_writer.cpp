@@ -75,7 +75,7 @@ void WorkbookWriter::writeWorkbook()
 {
     // Excel would drop a name that it does not allow, but only after offering to repair the workbook.
     if (!options_.rangeName.isEmpty() && !isAllowedDefinedName(options_.rangeName))
-        notify_(Notice::RangeNameNotAllowed, options_.rangeName);
+        notify_(Notice::RangeNameNotAllowed, options_.rangeName, {});
     else if (!options_.rangeName.isEmpty())
         sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, namedCells());
     requireWritten(output_->addEntry(sheet_->workbookEntry, sheet_->workbook.xml()));

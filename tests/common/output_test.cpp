@@ -2,6 +2,7 @@
 #include "common/output/split_names.h"
 #include "common/output/temporary_output.h"
 #include "tests/support/action_test.h"
+#include "tests/support/locations.h"
 
 #include <varnoque/simulation.h>
 
@@ -55,6 +56,42 @@ TEST_F(Output, TellsTheSystemsReasonForAFailureOnce)
     const auto file = openOutputFile(nullptr, path("f"));
     EXPECT_EQ(file->close("abcd", 4), Status::Failed);
     EXPECT_EQ(withOutputFailureReason("E"), "E");
+}
+
+/// The test's folder is mounted read-only in a namespace of its own, so that the folder that createDir asks for cannot
+/// be made: the message gives that reason, not the one of the open that follows.
+TEST_F(Output, AFolderThatCannotBeMadeGivesTheReasonWhy)
+{
+    const auto runReadOnly = [this](const QString& graph) {
+        return runProgram("unshare",
+                          {"--map-root-user", "--mount", "sh", "-c", "mount --bind -o ro . . && exec \"$0\" run \"$1\"",
+                           buildPath("bin/varnoque"), graph});
+    };
+    writeFile("g.xml", "<graph/>");
+    if (runReadOnly("g.xml").exitCode != 0)
+        GTEST_SKIP() << "no folder can be mounted read-only here";
+
+    writeFile("rows.csv", "a,b\n1,2\n");
+    const auto output = [this](const char* name) { return path(QString("new/") + name).toStdString(); };
+    const std::pair<QString, std::string> writers[] = {
+        {"<writeJSON fileName='new/o.json'", "ERROR: cannot open JSON file '" + output("o.json") + "' for write\n"},
+        {"<writeXML fileName='new/o.xml'", "ERROR: cannot open XML file '" + output("o.xml") + "' for write\n"},
+        {"<writeParquet file='new/o.parquet'", "Cannot open file '" + output("o.parquet") + "' for write.\n"},
+        {"<writeSAS fileName='new/o.sas7bdat'",
+         "ERROR while opening SAS file '" + output("o.sas7bdat") + "' for write?\n"},
+        {"<writeSASXPT fileName='new/o.xpt'",
+         "ERROR while opening SAS XPT file '" + output("o.xpt") + "' for write?\n"},
+        {"<writeExcel fileNameDestination='new/o.xlsx'", "ERROR writing to Excel file '" + output("o.xlsx") + "'\n"},
+    };
+    for (const auto& [writer, message] : writers) {
+        SCOPED_TRACE(writer.toStdString());
+        writeFile("g.xml", ("<graph><readCSV idx='1' fileName='rows.csv' types='KF'/>" + writer +
+                            " idx='2' from='1' createDir='1'/></graph>")
+                               .toStdString());
+        const ProgramResult result = runReadOnly("g.xml");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.errors, testing::HasSubstr(message + "Reason: Read-only file system\n"));
+    }
 }
 
 TEST_F(Output, TemporaryFileReplacesTheOldOneOnlyWhenCommitted)

@@ -185,8 +185,7 @@ TEST(FloatFormat, RefusesAllButOneFloatingConversion)
 TEST(FloatFormat, WritesWhatPrintfWrites)
 {
     QRandomGenerator random(1);
-    std::vector<double> values = {0,     -0.0, 1, 0.5, 2.5, 9.95, 1e-5, 123456.5, 1e15, 1e16, 1.7976931348623157e308,
-                                  5e-324};
+    std::vector<double> values = {0, -0.0, 1, 0.5, 2.5, 9.95, 1e-5, 123456.5, 1e15, 1e16, 1e307, 5e-324};
     for (int i = 0; i < 2000; ++i) {
         values.push_back(random.bounded(1'000'000) / 100.0);
         values.push_back(std::ldexp(random.generateDouble() - 0.5, random.bounded(-80, 80)));
@@ -206,6 +205,48 @@ TEST(FloatFormat, WritesWhatPrintfWrites)
             ASSERT_EQ(std::string(buffer.data(), format.write(value, buffer.data())), expected) << text;
         }
     }
+}
+
+/// Digits that round past the largest double read back as infinity: there, the fewest more that read back as the value.
+TEST(FloatFormat, KeepsTheLargestNumbersFinite)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    const double values[] = {largest, -largest, std::nextafter(largest, 0.0), 1.5e308, -1.0000000000000002e308,
+                             9.5e307};
+    // The conversion between "<" and ">", where the number can be cut out.
+    for (const char* text :
+         {"<%.16g>", "<%g>", "<%.0e>", "<%.3E>", "<%+14.1e>", "<%-#14.0e>", "<%.0a>", "<%.2A>", "<%.0f>", "<%.17g>"}) {
+        const FloatFormat format = FloatFormat::parse(text).value();
+        std::vector<char> buffer(format.maxLength());
+        for (const double value : values) {
+            SCOPED_TRACE(std::string(text) + ' ' + std::to_string(value));
+            std::string printed(400, '\0');
+            printed.resize(static_cast<std::size_t>(std::snprintf(printed.data(), printed.size(), text, value)));
+            const std::string written(buffer.data(), format.write(value, buffer.data()));
+            if (std::isfinite(std::strtod(printed.c_str() + 1, nullptr))) {
+                EXPECT_EQ(written, printed);
+            } else {
+                EXPECT_EQ(std::strtod(written.c_str() + 1, nullptr), value) << written;
+                EXPECT_EQ(written.back(), '>');
+            }
+        }
+    }
+
+    const auto write = [](const char* text, double value) {
+        const FloatFormat format = FloatFormat::parse(text).value();
+        std::vector<char> buffer(format.maxLength());
+        return std::string(buffer.data(), format.write(value, buffer.data()));
+    };
+    EXPECT_EQ(write("%.16g", largest), "1.7976931348623157e+308");
+    EXPECT_EQ(write("%.16g", -largest), "-1.7976931348623157e+308");
+    EXPECT_EQ(write("%.0e", 1.5e308), "1.5e+308");
+    EXPECT_EQ(write("%.0a", largest), "0x1.fffffffffffffp+1023");
+    EXPECT_EQ(write("%.3e EUR", largest), "1.7976931348623157e+308 EUR");
+
+    std::array<char, maxGeneralLength> general;
+    EXPECT_EQ(std::string(general.data(), writeGeneral(largest, 15, general.data())), "1.7976931348623157e+308");
+    EXPECT_EQ(std::string(general.data(), writeGeneral(1.5e308, 1, general.data())), "1.5e+308");
+    EXPECT_EQ(std::string(general.data(), writeGeneral(1.4e308, 1, general.data())), "1e+308");
 }
 
 TEST(DateParser, AgreesWithQt)

@@ -120,9 +120,10 @@ TEST(XmlTokenizer, ReadsTagsTextsAndSections)
         {"<a>1\r\n2\n\r3\r4\n\n5\r\n\r\n</a>", "<a>'1\n2\n3\n4\n\n5\n\n'</a>"},
         {"<?xml version='1.0'?><!-- a > b --><![CDATA[<&]]]>", "<?xml version=1.0>{ a > b }{<&]}"},
         {"<!DOCTYPE html><!DOCTYPE a [<!ENTITY b 'c'>]><!doctype x>", "{ html}{ a [<!ENTITY b 'c'>}{doctype x}"},
-        {"<script a>1<2</script><PRE><b></PRE><pre/>", "{ a>1<2}{<b>}<pre></pre>"},
-        {"<scripture>a</scripture><scriptId/><script/>",
-         "<scripture>'a'</scripture><scriptId></scriptId><script></script>"},
+        // Elements that HTML reads as sections of their own are ordinary ones in XML.
+        {"<script a='1'>x</script><PRE><b/></PRE><Script/><style>a</style>",
+         "<script a=1>'x'</script><PRE><b></b></PRE><Script></Script><style>'a'</style>"},
+        {"<!-- a --!> b -->", "{ a --!> b }"},
         {"<a>" + std::string(5000, 'x') + "&gt;</a>", "<a>'" + std::string(5000, 'x') + ">'</a>"},
         // The comment and the end tag cross the buffer's end: the attributes of <a> must not come with them.
         {"<a x='1'><!--" + std::string(5000, 'c') + "--></a" + std::string(5000, ' ') + ">",
@@ -192,8 +193,58 @@ TEST(XmlTokenizer, ReadsHtml)
             {"<a href=p?a=1&amp;b=2&c x=/y/><br clear=all/><p q=>",
              "<a href=p?a=1&b=2&c x=/y></a><br clear=all></br><p q=>"},
             {"<?p a=1?>", "<?p>"},
+            {"<script a>1<2</script><PRE><b></PRE><pre/>", "{ a>1<2}{<b>}<pre></pre>"},
+            {"<scripture>a</scripture><scriptId/>", "<scripture>'a'</scripture><scriptId></scriptId>"},
         },
         [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
+}
+
+TEST(XmlTokenizer, ReadsLoosePagesAsBrowsersDo)
+{
+    const auto loose = [](XMLTokenizer& tokenizer) {
+        tokenizer.setHtmlMode(true);
+        tokenizer.ignoreUnknownEntities = tokenizer.ignoreEmptyTag = tokenizer.ignoreInvalidCharInTagName = true;
+    };
+    expectTokens<XMLTokenizer>(
+        {
+            // Scripts and style sheets hold text up to their end tag, in any case. A script in capitals stays an
+            // element.
+            {"<script>a</SCRIPT >b<Script x>c<d</sCRIPT><p>y</p>", "{>a}'b'{ x>c<d}<p>'y'</p>"},
+            {"<SCRIPT type=x>if (a<b) c();</SCRIPT ><sCrIpT>&amp;</script>",
+             "<SCRIPT type=x>'if (a<b) c();'</SCRIPT><sCrIpT>'&amp;'</script>"},
+            {"<style>p<q{} </a></STYLE><StYlE>a &amp;\r\nb</style  ><style></style><style/>&amp;",
+             "<style>'p<q{} </a>'</STYLE><StYlE>'a &amp;\nb'</style><style></style><style></style>'&'"},
+            {"<style>a<b", "<style>'a<b'"},
+            {"<script>a<b", "!6"},
+            {"<SCRIPT>a<b", "<SCRIPT>'a<b'"},
+            // A comment may end as browsers let it.
+            {"<!-- a --!><p>x</p><!-- b -->", "{ a }<p>'x'</p>{ b }"},
+            // Junk in a tag is passed over up to a blank or the tag's end.
+            {"<td width=70 Brand?.?>x</td foo>", "<td width=70 Brand=>'x'</td>"},
+            {"<a href=x / title=y \"q\" = ;>t</a><a b=\"1\"c=2 ?? /><a <b>",
+             "<a href=x title=y>'t'</a><a b=1 c=2></a><a>"},
+            {"<td a='1'\"\">", "<td a=1>"},
+        },
+        loose);
+    // Without the option it stays an error.
+    expectTokens<XMLTokenizer>({{"<td width=70 Brand?.?>", "!13"}, {"</td foo>", "!12"}},
+                               [](XMLTokenizer& tokenizer) { tokenizer.setHtmlMode(true); });
+
+    MemoryInput input("<a>\n<b ?x c=1 ?>\n</b -->\n<b ?>");
+    XMLTokenizer tokenizer(&input);
+    loose(tokenizer);
+    const auto junk = [&tokenizer] {
+        const std::optional<TokenizerError> skipped = tokenizer.takeSkippedJunk();
+        return skipped ? std::tuple(skipped->code, skipped->line, skipped->column) : std::tuple(ParseCode::Ok, 0L, 0L);
+    };
+    while (tokenizer.nextToken() != TokenCodeStart || tokenizer.tokenText() != u"b") {
+    }
+    EXPECT_EQ(describeTag(tokenizer), "b c=1");
+    EXPECT_EQ(junk(), std::tuple(ParseCode::InvalidCharAtTagEnd, 2L, 4L));
+    // Then the first place since the last question.
+    EXPECT_EQ(tokensOf(tokenizer), "'\n'</b>'\n'<b>");
+    EXPECT_EQ(junk(), std::tuple(ParseCode::InvalidCharInEndTagName, 3L, 5L));
+    EXPECT_EQ(junk(), std::tuple(ParseCode::Ok, 0L, 0L));
 }
 
 TEST(XmlTokenizer, LocatesAnError)
@@ -282,6 +333,19 @@ TEST(JsonTokenizer, NeedsACommaBetweenTwoValues)
     EXPECT_EQ(tokensOf(tokenizer), "<a>'1'</a>");
     EXPECT_EQ(tokenizer.skipChar(), JSONTokenizer::Skipped::Character);
     EXPECT_EQ(tokensOf(tokenizer), "<a>'2'</a>!32");
+}
+
+TEST(JsonTokenizer, NeedsTheBracketThatClosesTheOpenOne)
+{
+    expectTokens<JSONTokenizer>({
+        {R"({"a":[1,2}})", "<a><a>'1'</a><a>'2'!33"},
+        {R"(["x"})", "<a>'x'!33"},
+        {"[1,}", "<a>'1'</a><a>!33"},
+        {R"({"a":1])", "<a>'1'!34"},
+        {R"([{"a":"x"]])", "<a><a>'x'!34"},
+        {R"({"a":{}])", "<a><></>!34"},
+        {R"({"a":[{}],"b":{"c":[]}})", "<a><a><></></a></a><b><c><a></a></c></b>"},
+    });
 }
 
 TEST(JsonTokenizer, KeepsTheCharacterOfAnEscapeThatJsonLacks)

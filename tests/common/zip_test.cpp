@@ -4,6 +4,7 @@
 
 #include <varnoque/simulation.h>
 
+#include <map>
 #include <random>
 
 namespace {
@@ -34,12 +35,13 @@ protected:
     std::unique_ptr<ZipReader> open(const QString& name = "in.zip") { return ZipReader::open(nullptr, path(name)); }
 
     /// Copies all of "in.zip" to "out.zip".
-    ZipCopyResult copyPackage()
+    ZipCopyResult copyPackage(const ZipCopyInspector& inspect = {})
     {
         const auto input = open();
         const auto output = ZipWriter::create(nullptr, path("out.zip"));
         for (const ZipEntry& entry : input->entries()) {
-            if (const ZipCopyResult result = copyZipEntry(*output, *input, entry); result != ZipCopyResult::Done)
+            if (const ZipCopyResult result = copyZipEntry(*output, *input, entry, {}, inspect);
+                result != ZipCopyResult::Done)
                 return result;
         }
         return failed(output->close()) ? ZipCopyResult::CannotWrite : ZipCopyResult::Done;
@@ -119,6 +121,33 @@ def describe(z): return [(e.filename, e.date_time, e.create_system, e.external_a
 old, new = zipfile.ZipFile('in.zip'), zipfile.ZipFile('out.zip')
 print(describe(old) == describe(new), {e.compress_type for e in new.infolist()}))"),
               "True {8}\n");
+}
+
+/// However far an inspector reads, the copy is whole, and the inspector sees the bytes as they are copied.
+TEST_F(Zip, ACopyThatIsInspectedOnTheWayStaysWhole)
+{
+    const std::string big = noise(3'000'000);
+    writeFile("big", big);
+    makePackage("z.writestr('empty', ''); z.write('big')");
+    const std::pair<std::size_t, std::size_t> reads[] = {{0, 0}, {1, 64}, {4, 1 << 20}, {100, 1 << 16}};
+    for (const auto& [count, size] : reads) {
+        std::map<std::size_t, std::string> seen;
+        const auto inspect = [&, count = count, size = size](TokenizerInput& bytes) {
+            std::string& read = seen[seen.size()];
+            std::string block(size, '\0');
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int64_t got = bytes.read(block.data(), block.size());
+                if (got <= 0)
+                    break;
+                read.append(block.data(), static_cast<std::size_t>(got));
+            }
+        };
+        ASSERT_EQ(copyPackage(inspect), ZipCopyResult::Done);
+        EXPECT_EQ(seen[0], "");
+        EXPECT_TRUE(std::string_view(big).starts_with(seen[1]));
+        EXPECT_EQ(python("import zipfile; print(zipfile.ZipFile('out.zip').read('big') == open('big', 'rb').read())"),
+                  "True\n");
+    }
 }
 
 TEST_F(Zip, EveryEntryGetsARealDate)

@@ -244,10 +244,10 @@ TEST_F(ReadExcelOld, TreatsWhatWouldBreakTheLibraryAsUnreadable)
         {"a loop of sectors", "\x02\0\0\0\x03\0\0\0\x04\0\0\0"s, "\x02\0\0\0\x01\0\0\0\x04\0\0\0"s},
         {"an overlong stream name", "\x12\0\x02\x01"s, "\xFF\xFF\x02\x01"s},
     };
-    const std::string damaged = " does not exists\nReason: it is damaged, or laid out in a way that FreeXL cannot";
+    const std::string damaged = " cannot be read\nReason: it is damaged, or laid out in a way that FreeXL cannot";
     for (const auto& c : cases) {
         writeFile("book.xls", std::string(sound).replace(sound.rfind(c.before), c.after.size(), c.after));
-        const std::string reason = c.what == "encryption" ? " does not exists\nReason: it is encrypted" : damaged;
+        const std::string reason = c.what == "encryption" ? " cannot be read\nReason: it is encrypted" : damaged;
         EXPECT_THAT(read(), FailedWith("The Excel file " + quotedPath("book.xls") + reason)) << c.what;
     }
 
@@ -315,7 +315,7 @@ TEST_F(ReadExcelOld, SaysWhyItCannotReadAFile)
     };
     for (const auto& [file, reason] : cases) {
         EXPECT_THAT(run({"<readExcelOld fileName='" + file + "'/>"}),
-                    FailedWith("Error: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
+                    FailedWith("Error: The Excel file " + quotedPath(file) + " cannot be read\nReason: " + reason));
     }
     EXPECT_THAT(run({"<readExcelOld fileName='gone.xls'/>"}).log, testing::Not(testing::HasSubstr("Reason")));
 }

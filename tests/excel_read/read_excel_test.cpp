@@ -436,7 +436,7 @@ TEST_F(ReadExcel, SaysWhyItCannotReadAFile)
     };
     for (const auto& [file, reason] : cases) {
         EXPECT_THAT(run({"<readExcel fileName='" + file + "' abortIfMissing='0'/>"}),
-                    WarnedWith("Warning: The Excel file " + quotedPath(file) + " does not exists\nReason: " + reason));
+                    WarnedWith("Warning: The Excel file " + quotedPath(file) + " cannot be read\nReason: " + reason));
     }
 
     // An .xls workbook holds its theme as a zip package, which a small one shows where a package ends.

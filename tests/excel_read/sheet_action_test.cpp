@@ -102,7 +102,8 @@ TEST_P(BothReaders, StopAtAnUnreadableFileOrSkipIt)
     EXPECT_THAT(stopped, FailedWith("Error: The Excel file " + quotedPath(file("gone")) + " does not exists"));
     EXPECT_EQ(stopped.rows, Rows());
     const RunResult skipped = readFromPin(names, "colFile='file' abortIfMissing='0'");
-    EXPECT_THAT(skipped, WarnedWith("Warning: The Excel file " + quotedPath(file("text")) + " does not exists"));
+    EXPECT_THAT(skipped,
+                WarnedWith("Warning: The Excel file " + quotedPath(file("text")) + " cannot be read\nReason: "));
     EXPECT_EQ(skipped.csv(), "n\n1\n");
 }
 

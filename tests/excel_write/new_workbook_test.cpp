@@ -68,6 +68,10 @@ TEST_F(NewWorkbook, FormatsFloatsAsAsked)
     EXPECT_EQ(inspect("sheet['A2'].value"), "<2.0 EUR");
 
     EXPECT_THAT(write(csv, "F", "floatToString='%s'"), FailedWith("%s"));
+
+    // Sixteen digits of the largest doubles round up to numbers that readers take for infinity.
+    ASSERT_THAT(write("x\n1.7976931348623157e308\n-1.7976931348623157e308\n", "F"), Succeeded());
+    EXPECT_EQ(inspect("values(sheet)"), "[['x'], [1.7976931348623157e+308], [-1.7976931348623157e+308]]");
 }
 
 TEST_F(NewWorkbook, WritesDatesAsSerialNumbers)

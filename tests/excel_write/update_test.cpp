@@ -156,6 +156,10 @@ for name in ('xl/workbook.xml', 'xl/styles.xml', 'xl/worksheets/sheet1.xml'):
     expectNoOfficeFaults("source.xlsx");
 }
 
+/// Every part in UTF-16 of the byte order %1, declared so in the place of its own declaration.
+const QString inUtf16 = R"(for name in parts: parts[name] = re.sub(r'^(<\?xml[^>]*\?>)?', '<?xml version="1.0" '
+    'encoding="UTF-16"?>', parts[name], count=1).encode('utf-16-%1'))";
+
 /// Part names in other case than their relationships give, parts in UTF-16, a workbook part at the top.
 TEST_F(WorkbookUpdate, UpdatesPackagesAsOtherProgramsWriteThem)
 {
@@ -173,8 +177,7 @@ change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/sharedStrings
             "parts['XL/Worksheets/Sheet1.xml'] = parts.pop('xl/worksheets/sheet1.xml')\n"
             "parts['xl/Styles.xml'] = parts.pop('xl/styles.xml')",
         sharedStrings.arg("xl/sharedStrings.xml") +
-            "for name in parts: parts[name] = ('<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + "
-            "parts[name]).encode('utf-16-be')",
+            inUtf16.arg("be"),
         R"(
 parts['workbook.xml'] = parts.pop('xl/workbook.xml')
 parts['_rels/workbook.xml.rels'] = re.sub('Target="(?!/)', 'Target="xl/', parts.pop('xl/_rels/workbook.xml.rels'))
@@ -212,8 +215,7 @@ change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
 TEST_F(WorkbookUpdate, SplitsASheetInUtf16OfManyBlocks)
 {
     makeBook("for i in range(20000): sheet.append([f'漢字{i}', i])");
-    editParts("for name in parts: parts[name] = ('<?xml version=\"1.0\" encoding=\"UTF-16\"?>' + "
-              "parts[name]).encode('utf-16-le')");
+    editParts(inUtf16.arg("le"));
     ASSERT_THAT(write(oneRow, "K", "mode='2' sheetName='Data' startRow='0'"), Succeeded());
     EXPECT_EQ(inspect("sheet.max_row, values(sheet)[19999], values(sheet)[20000:]"),
               "20002 ['漢字19999', 19999] [['n', None], [7, None]]");
@@ -418,6 +420,41 @@ TEST_F(WorkbookUpdate, ADamagedWorkbookIsRefused)
     editParts("parts['other.bin'] = 'intact'");
     writeFile("book.xlsx", QByteArray::fromStdString(readFile("book.xlsx")).replace("intact", "broken").toStdString());
     expectRefused("mode='1'", "cannot open file 'other.bin' in the zipfile for read");
+}
+
+/// The parts that are read stop every mode before anything is written; a damaged part that is only copied is passed
+/// on as it is, with a word.
+TEST_F(WorkbookUpdate, ADamagedPartIsRefusedWhereItIsReadAndNamedWhereItIsCopied)
+{
+    const QString modes[] = {"mode='1'", "mode='3' fileNameSource='./book.xlsx'",
+                             "mode='4' sheetName='Data' startRow='0' fileNameSource='./book.xlsx'"};
+    for (const QString part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}) {
+        for (const QString& mode : modes) {
+            SCOPED_TRACE((part + ' ' + mode).toStdString());
+            makeBook("");
+            editParts(QString("change('%1', '^(<\\\\?xml[^>]*>)?', r'\\1junk')").arg(part));
+            expectRefused(mode, "its part '" + part.toStdString() + "' is missing or damaged");
+        }
+    }
+
+    const std::string copied = "xl/worksheets/sheet2.xml";
+    for (const QString& mode : modes) {
+        SCOPED_TRACE(mode.toStdString());
+        makeBook("book.create_sheet('Other')['A1'] = 'kept'");
+        editParts("change('xl/worksheets/sheet2.xml', '<worksheet', 'junk<worksheet')");
+        const std::string damaged = part(QString::fromStdString(copied));
+        EXPECT_THAT(write(oneRow, "K", mode),
+                    AllOf(WarnedWith("WARNING: the part '" + copied + "' of the Excel file '"),
+                          WarnedWith("book.xlsx' is damaged (text outside the root element, line 1, column 4): it is "
+                                     "copied as it stands, and Office will repair the workbook when it opens it.")));
+        EXPECT_EQ(part(QString::fromStdString(copied)), damaged);
+    }
+
+    // A copied part in UTF-16 is judged too; a sound one passes without a word
+    // (UpdatesPackagesAsOtherProgramsWriteThem).
+    makeBook("book.create_sheet('Other')['A1'] = 'kept'");
+    editParts("parts['xl/worksheets/sheet2.xml'] = ('junk' + parts['xl/worksheets/sheet2.xml']).encode('utf-16-be')");
+    EXPECT_THAT(write(oneRow, "K", modes[0]), WarnedWith("WARNING: the part '" + copied + "' of the Excel file '"));
 }
 
 TEST_F(WorkbookUpdate, ACopyOntoItsOwnSourceWorks)

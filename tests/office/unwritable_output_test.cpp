@@ -82,4 +82,19 @@ TEST_F(UnwritableOutput, SaysThatTheFolderHasBecomeReadOnly)
     }
 }
 
+/// writeReport makes the folder of its output; where it cannot, the message says why.
+TEST_F(UnwritableOutput, SaysWhyTheFolderCannotBeMade)
+{
+    if (QStandardPaths::findExecutable("unshare").isEmpty() || runProgram("unshare", {"-rm", "true"}).exitCode != 0)
+        GTEST_SKIP() << "this machine gives no mount namespace to an unprivileged user";
+    Writer writer = writers().front();
+    writer.element.replace("output='out/r.xlsx'", "output='new/r.xlsx'");
+    writer.output = "new/r.xlsx";
+    const ProgramResult result = runProgram(
+        "unshare", {"-rm", "sh", "-c", "mount --bind . . && mount -o remount,bind,ro . && exec \"$0\" run \"$1\"",
+                    buildPath("bin/varnoque"), graph(writer)});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.errors, HasSubstr(expected(writer, "Read-only file system"))) << result.errors;
+}
+
 } // namespace

@@ -63,7 +63,8 @@ TEST_F(WriteDocTable, GivesColumnsTheirWidthsAndCellsTheirStyle)
     EXPECT_THAT(document, testing::HasSubstr("<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/><w:gridCol "
                                              "w:w=\"2000\"/>"));
     EXPECT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1' colWidths='20\"0'/>"),
-                FailedWith("the column width '20\"0' is no number"));
+                FailedWith("ERROR: the parameter colWidths of the marker 'T1' (input pin 0) holds '20\"0', which is "
+                           "no number.\n"));
     ASSERT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1'/>"), Succeeded());
     EXPECT_THAT(part("out.docx", "word/document.xml"), testing::HasSubstr("<w:tcW w:w=\"3333\" w:type=\"dxa\"/>"));
 }

@@ -73,7 +73,7 @@ TEST_F(WriteParquet, WrongParametersStopTheRunAndLeaveNothing)
 {
     const std::string name = path("out.parquet").toStdString();
     const std::pair<QString, std::string> cases[] = {
-        {"<writeParquet/>", "No filename?"},
+        {"<writeParquet/>", "No filename?\nwriteParquet idx='2': the parameter 'file' is empty."},
         {"<writeParquet file='no/out.parquet'/>",
          "Cannot open file '" + path("no/out.parquet").toStdString() + "' for write.\nReason: No such file"},
         {"<writeParquet file='.'/>", "Cannot delete previous file"},

@@ -186,6 +186,28 @@ TEST_P(SasWriters, StoppedRunKeepsAnEarlierFileAndCompletesANewOne)
     }
 }
 
+/// The rows before an error of another action, upstream or downstream, are no more the whole table than those
+/// before a stop.
+TEST_P(SasWriters, AnErrorElsewhereKeepsAnEarlierFileAndCompletesANewOne)
+{
+    const QString element = writer({}, widthOf("word", 84));
+    const QString cutShort = table(numberedRows(6000) + "damaged line\n", "KFU");
+    // Enough rows downstream for the full disk to show before the end of the input.
+    const QStringList failures[] = {{cutShort, element},
+                                    {table(numberedRows(30000), "KFU"), element, "<writeCSV fileName='/dev/full'/>"}};
+    EXPECT_THAT(run(failures[0]), FailedWith("1 fields instead of 3"));
+    EXPECT_EQ(readBack(), numberedRows(6000));
+
+    ASSERT_THAT(run({table(numberedRows(2), "KFU"), element}), Succeeded());
+    const std::string earlier = readFile(GetParam().file);
+    for (const QStringList& graph : failures) {
+        SCOPED_TRACE(graph.back().toStdString());
+        EXPECT_EQ(run(graph).exitCode, 1);
+        EXPECT_TRUE(readFile(GetParam().file) == earlier);
+        EXPECT_EQ(files(), QStringList{GetParam().file});
+    }
+}
+
 TEST_P(SasWriters, CreatesTheFolderOnlyWhenAsked)
 {
     const QString element = "<" + GetParam().action + " fileName='new/folder/t' createDir='%1'/>";

@@ -81,4 +81,14 @@ TEST_F(Explorer, FailsWhereTheLevelCannotBeFound)
                 testing::ElementsAre("td"));
 }
 
+TEST_F(Explorer, ListsScriptAndPreOfXmlAsElements)
+{
+    const std::string films = "<films><film><title>Alien</title><script>In space.</script><PRE>y</PRE></film>"
+                              "<film><Script lang='en'>Crime.</Script></film></films>";
+    EXPECT_THAT(xml(films, {.levelPath = "films"}).paths,
+                testing::ElementsAre("PRE", "Script", "Script/lang", "script", "title"));
+    // In HTML they hold no elements.
+    EXPECT_THAT(xml(films, {.levelPath = "films"}, true).paths, testing::ElementsAre("title"));
+}
+
 } // namespace

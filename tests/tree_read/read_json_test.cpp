@@ -229,6 +229,37 @@ TEST_F(ReadJSON, StopsWhereACommaIsMissing)
     EXPECT_EQ(stream.csv(), "a\n1\n2\n3\n");
 }
 
+TEST_F(ReadJSON, StopsWhereABracketClosesTheWrongStructure)
+{
+    const std::string file = path("in.json").toStdString();
+    const std::string bracket = "structure error 'Error: closing bracket (]) character expected' in file '" + file;
+    const std::string brace = "structure error 'Error: closing brace (}) character expected' in file '" + file;
+    const struct {
+        std::string document;
+        QString path;
+        QString attributes;
+        std::string message;
+        Rows rows;
+    } cases[] = {
+        {"{\"r\": [{\"a\": 1},\n {\"a\": [1,2}}]}", "r", "", bracket + "' at line 2", {{"1"}}},
+        {"{\"r\": [{\"a\": 1},\n {\"a\": \"x\"]]}", "r", "", brace + "' at line 2", {{"1"}}},
+        {"{\"r\": [{\"a\": 1}, {\"a\": 2}}\n", "r", "", bracket + "' at line 1", {{"1"}}},
+        {"{\"a\": 1}\n{\"a\": 2]\n{\"a\": 3}", "", "oneJSONPerRow='1'", brace + "' at line 2", {{"1"}}},
+    };
+    // The fields that name a child are read straight from the tokens, the others from a tree: both must stop.
+    for (const QStringList& fields : {QStringList{"a"}, QStringList{"a", "tree=a/x"}}) {
+        for (const auto& [document, top, attributes, message, rows] : cases) {
+            SCOPED_TRACE(document);
+            const RunResult result = read(document, {level(top, fields)}, attributes);
+            EXPECT_THAT(result, FailedWith("ERROR: JSON " + message + "\n"));
+            Rows firstCells;
+            for (const QStringList& row : result.rows)
+                firstCells.push_back({row.front()});
+            EXPECT_EQ(firstCells, rows);
+        }
+    }
+}
+
 TEST_F(ReadJSON, ReadsOneDocumentPerLineInAnyEncoding)
 {
     const QString levels = level("", {"a", "b"});

@@ -165,6 +165,37 @@ TEST_F(ReadXML, ReadsHtmlPages)
     EXPECT_EQ(result.csv(), "td[1],td[2],src\n1,a,\n2,\"\",x.png\n");
 }
 
+TEST_F(ReadXML, ReadsScriptAndPreOfXmlAsElements)
+{
+    const std::string films = "<films><film><title>Alien</title><script>In space.</script><PRE>yes</PRE></film>\n"
+                              "<film><title>Heat</title><Script>A crime saga.</Script></film></films>";
+    const QString levels = "<Level initialPath='films'><e path='title'/><e path='script'/><e path='PRE'/>"
+                           "<e name='tags' path='' tagName='1'/></Level>";
+    const RunResult result = read(films, {levels});
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_EQ(result.rows,
+              (Rows{{"Alien", "In space.", "yes", "PRE script title"}, {"Heat", "A crime saga.", "", "Script title"}}));
+}
+
+TEST_F(ReadXML, ReadsLoosePagesAsBrowsersDo)
+{
+    writeFile("page.html", "<html><head><SCRIPT>if (a<b) x=1;</SCRIPT><StYlE>p<q{}</style></head><body>\n"
+                           "<!-- old --!><table><tr><td width=70 Brand?.?>Acme</td><td>12</td></tr>\n"
+                           "<tr><td>Beta</td><td>13</td></tr></table></body></html>");
+    const QString levels = level("html/body/table", {"td[1]", "td[2]"});
+    const RunResult result = run({"<readXML newFile='1' fileName='page.html'>" + levels + "</readXML>"});
+    EXPECT_THAT(result, WarnedWith("WARNING: XML structure error 'Error: Invalid char at tag end' in file '" +
+                                   path("page.html").toStdString() +
+                                   "' at line 2, column 43\n"
+                                   "What the tag holds from there up to a blank or its end is passed over.\n"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.rows, (Rows{{"Acme", "12"}, {"Beta", "13"}}));
+    // The option is what lets junk pass.
+    EXPECT_THAT(run({readXML("readHTML='1' fileName='page.html'", {levels})}),
+                FailedWith("ERROR: XML structure error 'Error: Invalid char at tag end' in file '" +
+                           path("page.html").toStdString() + "' at line 2, column 43\n"));
+}
+
 TEST_F(ReadXML, ReadsAPageInTheCharsetItDeclares)
 {
     python(R"(

@@ -51,6 +51,16 @@ TEST_F(WriteJSON, SpellsMissingAndNonFiniteValues)
     EXPECT_EQ(json(source, nulls, oneByOne(Json::PreformattedColumn)), "[|||nan|-inf|]");
 }
 
+/// Sixteen digits of the largest doubles round up to numbers that readers take for infinity.
+TEST_F(WriteJSON, TheLargestNumbersReadBackAsThemselves)
+{
+    const QString source = table("x\n1.7976931348623157e308\n-1.7976931348623157e308\n1e308\n", "F");
+    json(source, "floatToString='%.16g'");
+    EXPECT_EQ(python("import json; print([row['x'] for row in json.load(open('out.json'))])"),
+              "[1.7976931348623157e+308, -1.7976931348623157e+308, 1e+308]\n")
+        << readFile("out.json");
+}
+
 TEST_F(WriteJSON, BooleansDependOnTheOptionAndTheDocumentVersion)
 {
     const QString source = table("t\ntrue\nTrue\nTRUE\nFalse\nfalse \n");

@@ -76,6 +76,16 @@ TEST_F(WriteXML, SpellsMissingAndNonFiniteValues)
     }
 }
 
+TEST_F(WriteXML, TheLargestNumbersReadBackAsThemselves)
+{
+    const QString source = table("x\n1.7976931348623157e308\n-1.7976931348623157e308\n", "F");
+    xml(source, "floatToString='%.16g'");
+    EXPECT_EQ(
+        python("from lxml import etree\nprint([float(row.get('x')) for row in etree.parse('out.xml').getroot()])"),
+        "[1.7976931348623157e+308, -1.7976931348623157e+308]\n")
+        << readFile("out.xml");
+}
+
 TEST_F(WriteXML, EscapesOnlyWhatEachPlaceNeeds)
 {
     const QString source = table("t\n\"\"\"'<&>\t\n\r\"\n");
