@@ -45,9 +45,9 @@ OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const No
     requireWritten(output.addEntry(stylesPart, newStyles(transitional, options.dateFormatExcel)));
     requireWritten(output.openLargeEntry(sheetPart));
 
-    OpenSheet sheet{.workbookEntry = std::string(WorkbookPart::usualName),
+    OpenSheet sheet{.workbookEntry = {.name = std::string(WorkbookPart::usualName)},
                     .frame = startEmptySheet(output, transitional),
-                    .relationshipsEntry = relationshipsPartOf(sheetPart)};
+                    .relationshipsEntry = {.name = relationshipsPartOf(sheetPart)}};
     sheet.workbook.updateSheetList(newSheetName(options.sheet.name, {}, notify), sheetRelationshipId);
     return sheet;
 }

@@ -195,15 +195,16 @@ std::string WorkbookUpdate::prepareStyles()
 
 void WorkbookUpdate::writePart(std::string_view part, std::string_view xml)
 {
-    requireWritten(output_.addEntry(source_.holdBack(part), xml));
+    const StoredName entry = source_.holdBack(part);
+    requireWritten(output_.addEntry(entry.name, xml, entry.attributes));
 }
 
 /// The sheet comes after the copied entries, because it stays open for the rows.
 void WorkbookUpdate::startSheet()
 {
-    const std::string entry = source_.holdBack(sheetPart_);
+    const StoredName entry = source_.holdBack(sheetPart_);
     source_.copyRest(output_, notify_);
-    requireWritten(output_.openLargeEntry(entry));
+    requireWritten(output_.openLargeEntry(entry.name, entry.attributes));
 
     const Dialect& dialect = sheet_.workbook.dialect();
     if (keepsOldContent_) {

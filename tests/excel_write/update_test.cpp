@@ -176,13 +176,18 @@ change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/sharedStrings
         sharedStrings.arg("xl/SharedStrings.xml") +
             "parts['XL/Worksheets/Sheet1.xml'] = parts.pop('xl/worksheets/sheet1.xml')\n"
             "parts['xl/Styles.xml'] = parts.pop('xl/styles.xml')",
-        sharedStrings.arg("xl/sharedStrings.xml") +
-            inUtf16.arg("be"),
+        sharedStrings.arg("xl/sharedStrings.xml") + inUtf16.arg("be"),
         R"(
 parts['workbook.xml'] = parts.pop('xl/workbook.xml')
 parts['_rels/workbook.xml.rels'] = re.sub('Target="(?!/)', 'Target="xl/', parts.pop('xl/_rels/workbook.xml.rels'))
 change('_rels/.rels', '"xl/workbook.xml"', '"/workbook.xml"')
 change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
+)",
+        // A part name that is no ASCII, stored in UTF-8 and percent-encoded where the package names it.
+        R"(
+parts['xl/worksheets/Übersicht.xml'] = parts.pop('xl/worksheets/sheet1.xml')
+change('xl/_rels/workbook.xml.rels', 'worksheets/sheet1.xml"', 'worksheets/%C3%9Cbersicht.xml"')
+change('[Content_Types].xml', '/xl/worksheets/sheet1.xml"', '/xl/worksheets/%C3%9Cbersicht.xml"')
 )",
     };
     for (const QString& shape : cases) {
@@ -203,8 +208,8 @@ change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
                          "print(len(names) == len({n.lower() for n in names}), 'xl/worksheets/sheet2.xml' in names or "
                          "'worksheets/sheet2.xml' in names)"),
                   "True True\n");
-        // openpyxl looks parts up with case.
-        if (!shape.contains("XL/")) {
+        // openpyxl looks parts up with case, and takes percent escapes as they stand.
+        if (!shape.contains("XL/") && !shape.contains("%C3")) {
             EXPECT_EQ(inspect("book.sheetnames, values(book['Data']), values(book['New'])"),
                       "['Data', 'New'] [['old', 5], ['day', None], ['2024-01-31 00:00:00', None]] [['n'], [7]]");
         }
