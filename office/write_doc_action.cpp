@@ -254,13 +254,11 @@ Status ActionWriteDoc::rewriteContentTypes(TemplateCopy& copy, std::string_view 
 
 Status ActionWriteDoc::storePictures(TemplateCopy& copy, const Document& document, const DocumentParts& parts)
 {
-    // The relationships of a Word document name its pictures from its own folder.
-    const std::string folder = document.kind == DocumentKind::Word ? parts.mainFolder : "ppt/";
-    const QString pattern = "media/__Orsk_img%1%2";
+    const QString pattern = "__Orsk_img%1%2";
     std::string block;
     for (int number = 1; number <= document.embedded.size(); ++number) {
         const QString& file = document.embedded[number - 1];
-        if (failed(copy.add(folder + pattern.arg(number).arg(imageExtension(file)).toStdString())))
+        if (failed(copy.add(parts.mediaFolder + pattern.arg(number).arg(imageExtension(file)).toStdString())))
             return fail("\nERROR: problem writing the output file(5)\n");
         QFile picture(file);
         if (!picture.open(QIODevice::ReadOnly))

@@ -40,14 +40,14 @@ std::string workbookRelationships()
 OpenSheet createPackage(ZipWriter& output, const WriteOptions& options, const NoticeHandler& notify)
 {
     requireWritten(output.addEntry(std::string(ContentTypes::partName), contentTypes()));
-    requireWritten(output.addEntry(relationshipsPartOf(""), packageRelationships()));
-    requireWritten(output.addEntry(relationshipsPartOf(WorkbookPart::usualName), workbookRelationships()));
+    requireWritten(output.addEntry(relationshipsPartName(""), packageRelationships()));
+    requireWritten(output.addEntry(relationshipsPartName(WorkbookPart::usualName), workbookRelationships()));
     requireWritten(output.addEntry(stylesPart, newStyles(transitional, options.dateFormatExcel)));
     requireWritten(output.openLargeEntry(sheetPart));
 
-    OpenSheet sheet{.workbookEntry = std::string(WorkbookPart::usualName),
+    OpenSheet sheet{.workbookEntry = {.name = std::string(WorkbookPart::usualName)},
                     .frame = startEmptySheet(output, transitional),
-                    .relationshipsEntry = relationshipsPartOf(sheetPart)};
+                    .relationshipsEntry = {.name = relationshipsPartName(sheetPart)}};
     sheet.workbook.updateSheetList(newSheetName(options.sheet.name, {}, notify), sheetRelationshipId);
     return sheet;
 }

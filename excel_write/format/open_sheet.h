@@ -1,6 +1,7 @@
 #pragma once
 
 #include "excel_write/format/relationships.h"
+#include "excel_write/format/source_package.h"
 #include "excel_write/format/styles.h"
 #include "excel_write/format/workbook_part.h"
 
@@ -18,13 +19,13 @@ struct SheetFrame {
 /// A package that is written up to the first new row, and what is needed to finish it.
 struct OpenSheet {
     WorkbookPart workbook;
-    std::string workbookEntry;
+    StoredName workbookEntry;
     /// The sheet's place in workbook.sheets().
     std::size_t position = 0;
     CellStyles styles;
     SheetFrame frame;
     /// Where the sheet's relationships go, and those of its old ones that have not been copied there yet.
-    std::string relationshipsEntry;
+    StoredName relationshipsEntry;
     std::optional<Relationships> keptRelationships;
 };
 

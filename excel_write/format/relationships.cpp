@@ -4,8 +4,6 @@
 #include "excel_write/format/cell_reference.h"
 #include "excel_write/format/source_package.h"
 
-#include <QDir>
-
 namespace xlsx_write {
 
 namespace {
@@ -18,12 +16,6 @@ std::string_view lastStep(std::string_view path)
     return path.substr(path.rfind('/') + 1);
 }
 
-std::string resolveTarget(std::string_view owner, const std::string& target)
-{
-    const std::string path = target.starts_with('/') ? target : concat("/", folderOf(owner), target);
-    return QDir::cleanPath(QString::fromStdString(path)).mid(1).toStdString();
-}
-
 template <typename Predicate>
 const Relationship* findIn(const std::vector<Relationship>& relationships, Predicate predicate)
 {
@@ -33,16 +25,6 @@ const Relationship* findIn(const std::vector<Relationship>& relationships, Predi
 
 } // namespace
 
-std::string folderOf(std::string_view part)
-{
-    return std::string(part.substr(0, part.rfind('/') + 1));
-}
-
-std::string relationshipsPartOf(std::string_view part)
-{
-    return concat(folderOf(part), "_rels/", lastStep(part), ".rels");
-}
-
 Relationships::Relationships()
     : xml_(concat(xmlDeclaration, R"(<Relationships xmlns=")", relationshipsNamespace, R"("></Relationships>)"))
 {
@@ -50,7 +32,7 @@ Relationships::Relationships()
 
 Relationships::Relationships(std::string xml, std::string_view owner) : xml_(std::move(xml))
 {
-    const XmlElement root = requireElement(xml_, "Relationships", relationshipsPartOf(owner));
+    const XmlElement root = requireElement(xml_, "Relationships", relationshipsPartName(owner));
     prefix_ = root.tag.prefix();
     for (const XmlElement& element : findElements(root.content, "Relationship")) {
         const std::string id = element.tag.attribute("Id");
@@ -59,7 +41,7 @@ Relationships::Relationships(std::string xml, std::string_view owner) : xml_(std
             highestNumber_ = std::max<std::int64_t>(highestNumber_, leadingNumber(id.substr(idStart.size())));
         if (element.tag.attribute("TargetMode") != "External")
             all_.push_back({id, std::string(lastStep(element.tag.attribute("Type"))),
-                            resolveTarget(owner, element.tag.attribute("Target"))});
+                            resolvePartName(owner, element.tag.attribute("Target"))});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/zip/package_parts.h"
 #include "excel_write/format/vocabulary.h"
 
 #include <set>
@@ -14,11 +15,6 @@ struct Relationship {
     /// The name of the part it leads to, from the top of the package and without a slash in front.
     std::string part;
 };
-
-/// With its slash; empty at the top of the package.
-std::string folderOf(std::string_view part);
-/// The name of the part that holds the relationships of `part`; of the package's own for the empty name.
-std::string relationshipsPartOf(std::string_view part);
 
 /// The relationships of one part, and changes to them.
 class Relationships {

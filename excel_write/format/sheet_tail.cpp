@@ -59,9 +59,9 @@ void removeOverwrittenTables(SheetFrame& frame, SourcePackage& source, const std
                              const WriteOptions& options, const NoticeHandler& notify)
 {
     const std::optional<XmlElement> list = findElement(frame.tail, "tableParts");
-    if (!list || !source.contains(relationshipsPartOf(part)))
+    if (!list || !source.contains(relationshipsPartName(part)))
         return;
-    const Relationships relationships(source.read(relationshipsPartOf(part)), part);
+    const Relationships relationships(source.read(relationshipsPartName(part)), part);
     removeFromList(frame.tail, *list, [&](const XmlTag& reference) {
         const Relationship* relationship = relationships.withId(reference.attribute("id"));
         const std::string xml = relationship ? source.read(relationship->part) : "";

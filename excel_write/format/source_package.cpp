@@ -147,14 +147,19 @@ void SourcePackage::appendBytes(std::string& buffer, std::size_t count)
     buffer.resize(start + static_cast<std::size_t>(done));
 }
 
-std::string SourcePackage::holdBack(std::string_view part)
+StoredName SourcePackage::holdBack(std::string_view part)
 {
     const std::string key = partKey(part);
     // One part in two roles would be stored twice.
     if (!heldBack_.insert(key).second)
         throwUnusable(part);
     const auto found = entries_.find(key);
-    return found == entries_.end() ? std::string(part) : found->second->name;
+    StoredName stored{.name = found == entries_.end() ? std::string(part) : found->second->name};
+    // Part names are UTF-8, and a source entry's name is in the encoding that it is marked with. ASCII names stay
+    // unmarked, as they always were.
+    const bool isAscii = std::ranges::all_of(stored.name, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    stored.attributes.utf8Name = !isAscii && (found == entries_.end() || found->second->attributes.utf8Name);
+    return stored;
 }
 
 void SourcePackage::copyRest(ZipWriter& output, const NoticeHandler& notify)

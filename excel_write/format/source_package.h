@@ -13,6 +13,13 @@ namespace xlsx_write {
 std::string partKey(std::string_view name);
 
 [[noreturn]] void throwUnusable(std::string_view part);
+
+/// The name under which an entry is stored, and whether the package marks it as UTF-8: a name that is no ASCII
+/// means something else without the mark.
+struct StoredName {
+    std::string name;
+    ZipEntryAttributes attributes;
+};
 /// The first element of that name in the text of `part`. Throws Error when there is none.
 XmlElement requireElement(std::string_view xml, std::string_view name, std::string_view part);
 
@@ -32,8 +39,9 @@ public:
     /// Appends up to `count` bytes of the open part, in UTF-8, and answers how many: 0 at its end.
     std::size_t readBlock(std::string& buffer, std::size_t count);
 
-    /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored.
-    std::string holdBack(std::string_view part);
+    /// Keeps a part out of copyRest, and answers the name under which its replacement is to be stored: that of the
+    /// part in the source, or else the part name itself.
+    StoredName holdBack(std::string_view part);
     /// Copies every entry that is not held back. An XML part that is not well-formed is copied all the same, with
     /// the notice DamagedPartCopied.
     void copyRest(ZipWriter& output, const NoticeHandler& notify);

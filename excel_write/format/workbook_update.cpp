@@ -64,7 +64,7 @@ WorkbookUpdate::WorkbookUpdate(ZipReader& source, ZipWriter& output, const Write
       workbookPart_(findWorkbookPart(source)), sheet_{.workbook =
                                                           WorkbookPart(source_.read(workbookPart_), workbookPart_),
                                                       .workbookEntry = source_.holdBack(workbookPart_)},
-      relationships_(source_.read(relationshipsPartOf(workbookPart_)), workbookPart_),
+      relationships_(source_.read(relationshipsPartName(workbookPart_)), workbookPart_),
       contentTypes_(source_.read(ContentTypes::partName))
 {
 }
@@ -85,7 +85,7 @@ OpenSheet WorkbookUpdate::open()
     const std::string styles = prepareStyles();
 
     writePart(ContentTypes::partName, contentTypes_.xml());
-    writePart(relationshipsPartOf(workbookPart_), relationships_.xml());
+    writePart(relationshipsPartName(workbookPart_), relationships_.xml());
     writePart(stylesPart_, styles);
     startSheet();
     return std::move(sheet_);
@@ -111,7 +111,7 @@ std::optional<std::size_t> WorkbookUpdate::findSheet() const
 
 std::string WorkbookUpdate::unusedSheetTarget() const
 {
-    const std::string folder = folderOf(workbookPart_);
+    const std::string folder = partFolderOf(workbookPart_);
     const std::string start = concat(folder, sheetTargetStart);
     std::int64_t number = 1;
     for (const Relationship& relationship : relationships_.all()) {
@@ -121,7 +121,7 @@ std::string WorkbookUpdate::unusedSheetTarget() const
     std::string target;
     do
         target = concat(sheetTargetStart, std::to_string(++number), ".xml");
-    while (source_.contains(folder + target) || source_.contains(relationshipsPartOf(folder + target)));
+    while (source_.contains(folder + target) || source_.contains(relationshipsPartName(folder + target)));
     return target;
 }
 
@@ -130,7 +130,7 @@ void WorkbookUpdate::addSheetRelations()
     WorkbookPart& workbook = sheet_.workbook;
     const std::string target = unusedSheetTarget();
     const std::string id = relationships_.takeUnusedId();
-    sheetPart_ = folderOf(workbookPart_) + target;
+    sheetPart_ = partFolderOf(workbookPart_) + target;
     relationships_.add(id, workbook.dialect(), "worksheet", target);
     contentTypes_.declare(sheetPart_, "worksheet");
     sheet_.position = workbook.sheets().size();
@@ -142,7 +142,7 @@ void WorkbookUpdate::takeOverSheet(std::size_t position)
     const SheetEntry& entry = sheet_.workbook.sheets()[position];
     const Relationship* relationship = relationships_.withId(entry.relationshipId);
     if (!relationship)
-        throwUnusable(relationshipsPartOf(workbookPart_));
+        throwUnusable(relationshipsPartName(workbookPart_));
     if (relationship->kind != "worksheet")
         throw Error{ErrorCode::NotAWorksheet, entry.name};
     sheet_.position = position;
@@ -163,7 +163,7 @@ void WorkbookUpdate::dropCalculationChain()
 
 void WorkbookUpdate::holdBackSheetRelationships()
 {
-    const std::string part = relationshipsPartOf(sheetPart_);
+    const std::string part = relationshipsPartName(sheetPart_);
     if (keepsOldContent_ && source_.contains(part))
         sheet_.keptRelationships.emplace(source_.read(part), sheetPart_);
     else
@@ -177,7 +177,7 @@ std::string WorkbookUpdate::prepareStyles()
 {
     constexpr std::string_view usualTarget = "styles.xml";
     const Relationship* relationship = relationships_.ofKind("styles");
-    stylesPart_ = relationship ? relationship->part : concat(folderOf(workbookPart_), usualTarget);
+    stylesPart_ = relationship ? relationship->part : concat(partFolderOf(workbookPart_), usualTarget);
     const bool exists = source_.contains(stylesPart_);
     if (!relationship)
         relationships_.add(relationships_.takeUnusedId(), sheet_.workbook.dialect(), "styles", usualTarget);
@@ -195,15 +195,16 @@ std::string WorkbookUpdate::prepareStyles()
 
 void WorkbookUpdate::writePart(std::string_view part, std::string_view xml)
 {
-    requireWritten(output_.addEntry(source_.holdBack(part), xml));
+    const StoredName entry = source_.holdBack(part);
+    requireWritten(output_.addEntry(entry.name, xml, entry.attributes));
 }
 
 /// The sheet comes after the copied entries, because it stays open for the rows.
 void WorkbookUpdate::startSheet()
 {
-    const std::string entry = source_.holdBack(sheetPart_);
+    const StoredName entry = source_.holdBack(sheetPart_);
     source_.copyRest(output_, notify_);
-    requireWritten(output_.openLargeEntry(entry));
+    requireWritten(output_.openLargeEntry(entry.name, entry.attributes));
 
     const Dialect& dialect = sheet_.workbook.dialect();
     if (keepsOldContent_) {

@@ -78,13 +78,15 @@ void WorkbookWriter::writeWorkbook()
         notify_(Notice::RangeNameNotAllowed, options_.rangeName, {});
     else if (!options_.rangeName.isEmpty())
         sheet_->workbook.writeDefinedNames(options_.rangeName, sheet_->position, namedCells());
-    requireWritten(output_->addEntry(sheet_->workbookEntry, sheet_->workbook.xml()));
+    requireWritten(
+        output_->addEntry(sheet_->workbookEntry.name, sheet_->workbook.xml(), sheet_->workbookEntry.attributes));
 }
 
 void WorkbookWriter::writeSheetRels()
 {
     if (sheet_->keptRelationships || !hyperlinks_->empty())
-        requireWritten(output_->addEntry(sheet_->relationshipsEntry, hyperlinks_->sheetRelationships()));
+        requireWritten(output_->addEntry(sheet_->relationshipsEntry.name, hyperlinks_->sheetRelationships(),
+                                         sheet_->relationshipsEntry.attributes));
 }
 
 } // namespace xlsx_write

@@ -3,6 +3,8 @@
 #include "common/zip/package_parts.h"
 #include "common/zip/package_xml.h"
 
+#include <algorithm>
+
 namespace office {
 
 namespace {
@@ -68,12 +70,17 @@ DocumentParts findDocumentParts(ZipReader& package, DocumentKind kind)
     const std::string mainName = main.empty() ? std::string(usualMain) : main;
     DocumentParts parts{.contentTypes = entryOf(package, "[Content_Types].xml"),
                         .main = entryOf(package, main),
-                        .mainRelationships = entryOf(package, relationshipsPartName(mainName)),
-                        .mainFolder = partFolderOf(mainName)};
-    if (word)
+                        .mainRelationships = entryOf(package, relationshipsPartName(mainName))};
+    if (word) {
         parts.styles = findStyles(package, mainName);
-    else
+        parts.mediaFolder = partFolderOf(mainName) + "media/";
+    } else {
         findSlides(package, mainName, parts);
+        // Slides name their pictures from their own folder, as "../media/".
+        std::string slide = parts.slides.empty() ? std::string(usualSlidePrefix) : *parts.slides.begin();
+        std::ranges::replace(slide, '\\', '/');
+        parts.mediaFolder = partFolderOf(resolvePartName(slide, "../media/picture"));
+    }
     return parts;
 }
 

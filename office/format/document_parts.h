@@ -22,8 +22,9 @@ struct DocumentParts {
     /// Of a presentation.
     std::set<std::string> slides;
     std::set<std::string> slideRelationships;
-    /// The folder of the main part, as a part name: where a Word document's pictures go.
-    std::string mainFolder;
+    /// Where the pictures that are stored in the document go, as the rewritten relationships lead to them: beside a
+    /// Word document, or beside the folder of the slides.
+    std::string mediaFolder;
 };
 
 DocumentParts findDocumentParts(ZipReader& package, DocumentKind kind);

@@ -183,6 +183,12 @@ parts['_rels/workbook.xml.rels'] = re.sub('Target="(?!/)', 'Target="xl/', parts.
 change('_rels/.rels', '"xl/workbook.xml"', '"/workbook.xml"')
 change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
 )",
+        // A part name that is no ASCII, stored in UTF-8 and percent-encoded where the package names it.
+        R"(
+parts['xl/worksheets/Übersicht.xml'] = parts.pop('xl/worksheets/sheet1.xml')
+change('xl/_rels/workbook.xml.rels', 'worksheets/sheet1.xml"', 'worksheets/%C3%9Cbersicht.xml"')
+change('[Content_Types].xml', '/xl/worksheets/sheet1.xml"', '/xl/worksheets/%C3%9Cbersicht.xml"')
+)",
     };
     for (const QString& shape : cases) {
         SCOPED_TRACE(shape.toStdString());
@@ -202,8 +208,8 @@ change('[Content_Types].xml', '"/xl/workbook.xml"', '"/workbook.xml"')
                          "print(len(names) == len({n.lower() for n in names}), 'xl/worksheets/sheet2.xml' in names or "
                          "'worksheets/sheet2.xml' in names)"),
                   "True True\n");
-        // openpyxl looks parts up with case.
-        if (!shape.contains("XL/")) {
+        // openpyxl looks parts up with case, and takes percent escapes as they stand.
+        if (!shape.contains("XL/") && !shape.contains("%C3")) {
             EXPECT_EQ(inspect("book.sheetnames, values(book['Data']), values(book['New'])"),
                       "['Data', 'New'] [['old', 5], ['day', None], ['2024-01-31 00:00:00', None]] [['n'], [7]]");
         }

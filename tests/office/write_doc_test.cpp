@@ -136,6 +136,38 @@ TEST_F(WriteDoc, FillsThePartsThatThePackageNames)
     }
 }
 
+// A presentation part of another name, or a package that keeps its presentation in another folder than ppt/.
+TEST_F(WriteDoc, FillsThePresentationThatThePackageNames)
+{
+    const struct {
+        QString shape;
+        QString slide;
+        QString media;
+    } cases[] = {
+        {"move_part('deck.pptx', 'ppt/presentation.xml', 'ppt/show.xml')", "ppt/slides/slide1.xml", "ppt/media/"},
+        {"rewrite_package('deck.pptx', {n: 'show/' + n[4:] for n in zipfile.ZipFile('deck.pptx').namelist() "
+         "if n.startswith('ppt/')}, "
+         "lambda name, data: data.replace(b'/ppt/', b'/show/').replace(b'\"ppt/', b'\"show/'))",
+         "show/slides/slide1.xml", "show/media/"},
+    };
+    picture("p.png");
+    for (const auto& c : cases) {
+        py("presentation('deck.pptx', ['Hello %name%'], ['Photo'])\n"
+           "link_picture('deck.pptx', 'photo', 'ppt/slides/_rels/slide2.xml.rels')\n" +
+           c.shape);
+        ASSERT_THAT(
+            write("templateFile,wordFile,name,city,note,photo\ndeck.pptx,a.pptx,Ann,,,p.png\n", {}, "<c>photo</c>"),
+            Succeeded())
+            << c.shape.toStdString();
+        EXPECT_THAT(part("a.pptx", c.slide), testing::HasSubstr("<a:t>Hello Ann</a:t>")) << c.shape.toStdString();
+        EXPECT_EQ(py("print(zipfile.ZipFile('a.pptx').read(sys.argv[1]) == open('p.png', 'rb').read())",
+                     {c.media + "__Orsk_img1.png"}),
+                  "True\n")
+            << c.shape.toStdString();
+        expectNoOfficeFaults("a.pptx", "deck.pptx");
+    }
+}
+
 TEST_F(WriteDoc, GivesTheSameResultOnASecondRun)
 {
     const std::unique_ptr<VarnoqueGraph> graph =
