@@ -136,6 +136,10 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
         storedVariables_.clear();
         result = runPasses(input);
     }
+    if (result == READSTAT_OK && options_.format == FileFormat::Stata && !stataValueLabelsAreWhole(input)) {
+        failureReason_ = "the Stata file is damaged: its value labels stop short of the end of their section";
+        result = READSTAT_ERROR_PARSE;
+    }
     submitWholeRows();
     input_ = nullptr;
     reportUnreadLongTexts();
