@@ -351,7 +351,8 @@ TEST_F(ReadStat, DamagedSasDataSetsAreErrors)
         "    open(name, 'wb').write(data[:start] + piece + data[end:])\n"
         "damage('zeros.sas7bdat', 8192, 12288, bytes(4096))\n"
         "damage('chunk.sas7bdat', 1000, 1000, data[12288:12788])\n"
-        "damage('rows.sas7bdat', 12358, 12358, data[100:107])\n");
+        "damage('rows.sas7bdat', 12358, 12358, data[100:107])\n"
+        "damage('page.sas7bdat', 12288, 12288, data[12288:16384])\n");
     const std::string cannotOpen = "ReadStat ERROR: Invalid file, or file has unsupported features\n"
                                    "E ERROR: cannot open statistical file '";
     const std::string noMetadata =
@@ -373,6 +374,9 @@ TEST_F(ReadStat, DamagedSasDataSetsAreErrors)
     EXPECT_THAT(rows, WarnedWith("' is damaged: it has 16391 bytes where its header counts 16384"));
     EXPECT_EQ(rows.rows.size(), 4);
     EXPECT_EQ(rows.rows[0], (QStringList{"1", "Ann", "1"}));
+    // A whole page more. The library reads the pages that the header counts, so where a page is copied among the rows,
+    // it reads that page's rows twice and leaves out those of the last page.
+    EXPECT_THAT(read("page.sas7bdat"), WarnedWith("' is damaged: it has 20480 bytes where its header counts 16384"));
 }
 
 /// SAS makes a data set without variables. The library fails on one whose rows take no bytes.

@@ -190,7 +190,7 @@ readstat_error_t DataSetParser::runPasses(ParserInput& input)
 void DataSetParser::checkSasLayout(ParserInput& input)
 {
     sasLayout_ = readSasLayout(input);
-    if (sasLayout_ && !sasLayout_->hasWholePages()) {
+    if (sasLayout_ && !sasLayout_->hasStatedPages()) {
         listener_.onDamage(QString("it has %1 bytes where its header counts %2, and its rows may be wrong")
                                .arg(sasLayout_->fileBytes)
                                .arg(sasLayout_->statedBytes()));
