@@ -160,17 +160,26 @@ TEST_F(ReadStat, DamagedStataFileIsAnErrorWithOrWithoutLabels)
            "data = bytearray(open('t.dta', 'rb').read())\n"
            "at = data.index(b'<lbl>') + 5\n"
            "data[at:at + 4] = struct.pack('<i', 10)\n" // shorter than its table
-           "open('damaged.dta', 'wb').write(data)\n");
+           "open('damaged.dta', 'wb').write(data)\n"
+           // The library takes what is no label table for the end of the labels, and drops them without a word.
+           "data = open('t.dta', 'rb').read()\n"
+           "at = data.index(b'<value_labels>') + 14\n"
+           "open('inserted.dta', 'wb').write(data[:at] + data[100:117] + data[at:])\n");
     EXPECT_THAT(read("t.dta", "extractLabels='1'"), Read());
-    for (const QString labels : {"0", "1"}) {
-        SCOPED_TRACE("extractLabels=" + labels.toStdString());
-        const RunResult result = read("damaged.dta", "extractLabels='" + labels + "'");
-        EXPECT_THAT(result, FailedWith("ReadStat ERROR: Invalid file, or file has unsupported features"));
-        EXPECT_THAT(result.log, HasSubstr("ERROR: cannot read statistical file '" + path("damaged.dta").toStdString() +
-                                          "' to its end"));
-        // The rows before the damage stay, and without their labels.
-        EXPECT_EQ(result.csv(), "id,grade\n1,1\n2,0\n3,1\n");
+    for (const QString file : {"damaged.dta", "inserted.dta"}) {
+        for (const QString labels : {"0", "1"}) {
+            SCOPED_TRACE(file.toStdString() + " extractLabels=" + labels.toStdString());
+            const RunResult result = read(file, "extractLabels='" + labels + "'");
+            EXPECT_THAT(result, FailedWith("ReadStat ERROR: Invalid file, or file has unsupported features"));
+            EXPECT_THAT(result.log,
+                        HasSubstr("ERROR: cannot read statistical file '" + path(file).toStdString() + "' to its end"));
+            // The rows before the damage stay, and without their labels.
+            EXPECT_EQ(result.csv(), "id,grade\n1,1\n2,0\n3,1\n");
+        }
     }
+    EXPECT_THAT(read("inserted.dta").log,
+                HasSubstr("' to its end\nReason: the Stata file is damaged: its value labels stop short of the end of "
+                          "their section"));
 }
 
 /// Long texts (strL) stand apart from the rows, once each, and the rows refer to them. Release 119 lays out its
@@ -342,7 +351,8 @@ TEST_F(ReadStat, DamagedSasDataSetsAreErrors)
         "    open(name, 'wb').write(data[:start] + piece + data[end:])\n"
         "damage('zeros.sas7bdat', 8192, 12288, bytes(4096))\n"
         "damage('chunk.sas7bdat', 1000, 1000, data[12288:12788])\n"
-        "damage('rows.sas7bdat', 12358, 12358, data[100:107])\n");
+        "damage('rows.sas7bdat', 12358, 12358, data[100:107])\n"
+        "damage('page.sas7bdat', 12288, 12288, data[12288:16384])\n");
     const std::string cannotOpen = "ReadStat ERROR: Invalid file, or file has unsupported features\n"
                                    "E ERROR: cannot open statistical file '";
     const std::string noMetadata =
@@ -364,6 +374,9 @@ TEST_F(ReadStat, DamagedSasDataSetsAreErrors)
     EXPECT_THAT(rows, WarnedWith("' is damaged: it has 16391 bytes where its header counts 16384"));
     EXPECT_EQ(rows.rows.size(), 4);
     EXPECT_EQ(rows.rows[0], (QStringList{"1", "Ann", "1"}));
+    // A whole page more. The library reads the pages that the header counts, so where a page is copied among the rows,
+    // it reads that page's rows twice and leaves out those of the last page.
+    EXPECT_THAT(read("page.sas7bdat"), WarnedWith("' is damaged: it has 20480 bytes where its header counts 16384"));
 }
 
 /// SAS makes a data set without variables. The library fails on one whose rows take no bytes.

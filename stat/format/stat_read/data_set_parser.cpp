@@ -136,6 +136,10 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
         storedVariables_.clear();
         result = runPasses(input);
     }
+    if (result == READSTAT_OK && options_.format == FileFormat::Stata && !stataValueLabelsAreWhole(input)) {
+        failureReason_ = "the Stata file is damaged: its value labels stop short of the end of their section";
+        result = READSTAT_ERROR_PARSE;
+    }
     submitWholeRows();
     input_ = nullptr;
     reportUnreadLongTexts();
@@ -186,7 +190,7 @@ readstat_error_t DataSetParser::runPasses(ParserInput& input)
 void DataSetParser::checkSasLayout(ParserInput& input)
 {
     sasLayout_ = readSasLayout(input);
-    if (sasLayout_ && !sasLayout_->hasWholePages()) {
+    if (sasLayout_ && !sasLayout_->hasStatedPages()) {
         listener_.onDamage(QString("it has %1 bytes where its header counts %2, and its rows may be wrong")
                                .arg(sasLayout_->fileBytes)
                                .arg(sasLayout_->statedBytes()));

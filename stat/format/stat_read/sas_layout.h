@@ -17,8 +17,9 @@ struct SasLayout {
     std::int64_t fileBytes = 0;
 
     std::int64_t statedBytes() const { return headerBytes + pageCount * pageBytes; }
-    /// Whether the file holds its pages whole: a part of a page more or less means that bytes were added or lost.
-    bool hasWholePages() const { return fileBytes >= statedBytes() && (fileBytes - headerBytes) % pageBytes == 0; }
+    /// Whether the file holds just the pages that its header counts: any bytes more or less were added or lost. A
+    /// whole page more is no better, since the library reads only as many pages as counted.
+    bool hasStatedPages() const { return fileBytes == statedBytes(); }
 };
 
 /// Nothing when the header cannot be read or counts what no file can hold.

@@ -18,14 +18,33 @@ struct ReleaseLayout {
     int variableCount;
     int rowCount;
     int labelLength;
+    int labelSetName; ///< the name of a value-label table, padded by 3 bytes more
     int cellVariable; ///< v in a cell; o takes the other bytes of its eight
     int entryObservation;
 };
 
 constexpr std::array<ReleaseLayout, 3> layouts = {{
-    {.release = "117", .variableCount = 2, .rowCount = 4, .labelLength = 1, .cellVariable = 4, .entryObservation = 4},
-    {.release = "118", .variableCount = 2, .rowCount = 8, .labelLength = 2, .cellVariable = 2, .entryObservation = 8},
-    {.release = "119", .variableCount = 4, .rowCount = 8, .labelLength = 2, .cellVariable = 3, .entryObservation = 8},
+    {.release = "117",
+     .variableCount = 2,
+     .rowCount = 4,
+     .labelLength = 1,
+     .labelSetName = 33,
+     .cellVariable = 4,
+     .entryObservation = 4},
+    {.release = "118",
+     .variableCount = 2,
+     .rowCount = 8,
+     .labelLength = 2,
+     .labelSetName = 129,
+     .cellVariable = 2,
+     .entryObservation = 8},
+    {.release = "119",
+     .variableCount = 4,
+     .rowCount = 8,
+     .labelLength = 2,
+     .labelSetName = 129,
+     .cellVariable = 3,
+     .entryObservation = 8},
 }};
 
 /// The release whose references the library reads as those of release 118.
@@ -62,6 +81,10 @@ constexpr auto sectionEnd = "</s"sv; // of "</strls>"
 constexpr int entryVariableBytes = 4;
 constexpr int entryLengthBytes = 4;
 constexpr std::uint8_t binaryKind = 129;
+
+/// A value-label table: "<lbl>", the length of its body in 4 bytes, its name, 3 bytes of padding, the body, "</lbl>".
+constexpr int labelTableLengthBytes = 4;
+constexpr int labelSetPadding = 3;
 
 /// Where an entry that holds no text stands among the texts.
 constexpr std::size_t binaryEntry = std::numeric_limits<std::size_t>::max();
@@ -253,6 +276,31 @@ std::optional<StataLongTexts> StataLongTexts::read(ParserInput& input, Cause cau
     if (cause == Cause::BinaryEntry && texts.binaryKindOffsets_.empty())
         return std::nullopt;
     return texts;
+}
+
+bool stataValueLabelsAreWhole(ParserInput& input)
+{
+    Cursor cursor(input, 0);
+    const ReleaseLayout* layout = readRelease(cursor);
+    const std::optional<Header> header = layout ? readHeader(cursor, *layout, input.size()) : std::nullopt;
+    if (!header)
+        return true;
+    cursor.moveTo(header->map[valueLabelsEntry]);
+    if (!cursor.expect("<value_labels>"))
+        return false;
+    for (;;) {
+        const std::int64_t table = cursor.position();
+        if (!cursor.expect("<lbl>")) {
+            cursor.moveTo(table);
+            return cursor.expect("</value_labels>");
+        }
+        const std::optional<std::uint64_t> bodyBytes = cursor.number(labelTableLengthBytes);
+        if (!bodyBytes)
+            return false;
+        cursor.skip(layout->labelSetName + labelSetPadding + static_cast<std::int64_t>(*bodyBytes));
+        if (!cursor.expect("</lbl>"))
+            return false;
+    }
 }
 
 /// Reads the section, which ends before `end`: its texts, and where its binary entries stand. Fails when it is

@@ -69,4 +69,9 @@ private:
     bool textsRead_ = false;
 };
 
+/// Whether the value labels of a Stata file of release 117 to 119 run table by table to the end of their section. The
+/// library takes whatever is no table there for that end, and drops the tables behind it without a word. True where
+/// the header cannot be read, which the library then reports, and for other releases.
+bool stataValueLabelsAreWhole(ParserInput& input);
+
 } // namespace stat_read
