@@ -176,8 +176,7 @@ change('[Content_Types].xml', '</Types>', '<Override PartName="/xl/sharedStrings
         sharedStrings.arg("xl/SharedStrings.xml") +
             "parts['XL/Worksheets/Sheet1.xml'] = parts.pop('xl/worksheets/sheet1.xml')\n"
             "parts['xl/Styles.xml'] = parts.pop('xl/styles.xml')",
-        sharedStrings.arg("xl/sharedStrings.xml") +
-            inUtf16.arg("be"),
+        sharedStrings.arg("xl/sharedStrings.xml") + inUtf16.arg("be"),
         R"(
 parts['workbook.xml'] = parts.pop('xl/workbook.xml')
 parts['_rels/workbook.xml.rels'] = re.sub('Target="(?!/)', 'Target="xl/', parts.pop('xl/_rels/workbook.xml.rels'))
