@@ -200,11 +200,14 @@ std::optional<std::string> ActionWriteDocTable::buildTableXml(int pin)
     const std::optional<std::vector<std::string>> widths =
         columnWidths(marker.colWidths, static_cast<int>(names.size()), mismatch, bad);
     if (!widths) {
-        reportError(QString("ERROR: the parameter colWidths of the marker '%1' (input pin %2) holds '%3', which is no "
-                            "number.\n")
-                        .arg(marker.markerName)
-                        .arg(pin)
-                        .arg(bad));
+        // The whole parameter as well as the bad width: an empty width shows only in the whole, and a number such
+        // as -5 or 1e3 is refused too.
+        reportError(
+            QString("ERROR: the parameter colWidths of the marker '%1' (input pin %2) is '%3': the width '%4' is "
+                    "no whole number of 0 or more.\n")
+                .arg(marker.markerName)
+                .arg(pin)
+                .arg(marker.colWidths, bad));
         return std::nullopt;
     }
     if (mismatch)

@@ -62,9 +62,19 @@ TEST_F(WriteDocTable, GivesColumnsTheirWidthsAndCellsTheirStyle)
     EXPECT_THAT(document, testing::HasSubstr("<w:tblStyle w:val=\"My &quot;style\"/>"));
     EXPECT_THAT(document, testing::HasSubstr("<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"3000\"/><w:gridCol "
                                              "w:w=\"2000\"/>"));
-    EXPECT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1' colWidths='20\"0'/>"),
-                FailedWith("ERROR: the parameter colWidths of the marker 'T1' (input pin 0) holds '20\"0', which is "
-                           "no number.\n"));
+    const std::pair<std::string, std::string> badWidths[] = {
+        {"20\"0", "'20\"0': the width '20\"0'"},
+        {"4000,,2000", "'4000,,2000': the width ''"},
+        {"4000,-5", "'4000,-5': the width '-5'"},
+        {"1e3", "'1e3': the width '1e3'"},
+    };
+    for (const auto& [widthsAttribute, named] : badWidths) {
+        SCOPED_TRACE(widthsAttribute);
+        EXPECT_THAT(write({QString::fromStdString(csv)},
+                          QString::fromStdString("<v markerName='T1' colWidths='" + widthsAttribute + "'/>")),
+                    FailedWith("ERROR: the parameter colWidths of the marker 'T1' (input pin 0) is " + named +
+                               " is no whole number of 0 or more.\n"));
+    }
     ASSERT_THAT(write({QString::fromStdString(csv)}, "<v markerName='T1'/>"), Succeeded());
     EXPECT_THAT(part("out.docx", "word/document.xml"), testing::HasSubstr("<w:tcW w:w=\"3333\" w:type=\"dxa\"/>"));
 }
