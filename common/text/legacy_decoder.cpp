@@ -8,6 +8,11 @@
 namespace {
 
 using Bytes = const unsigned char*;
+using legacy_tables::big5Trails;
+using legacy_tables::eucKrTrails;
+using legacy_tables::gb18030Trails;
+using legacy_tables::jisTrails;
+using legacy_tables::shiftJisTrails;
 
 constexpr bool isAscii(unsigned char byte)
 {
@@ -48,6 +53,17 @@ public:
         std::memcpy(out_, &unit, sizeof unit);
         out_ += sizeof unit;
         --left_;
+    }
+
+    /// Writes a character and the accent that may follow it (0 for none), or answers false when they do not fit.
+    bool putCharacter(char32_t codePoint, char32_t accent)
+    {
+        if (!hasRoomFor(unitsOf(codePoint) + (accent != 0 ? 1 : 0)))
+            return false;
+        put(codePoint);
+        if (accent != 0)
+            put(accent);
+        return true;
     }
 
     /// Copies the run of ASCII bytes that `bytes` start with, as far as it fits, and answers its length.
@@ -191,15 +207,10 @@ DecodeResult LegacyDecoder::decode(std::string_view bytes, void* destination, st
                 break;
             sequence = {bytes.size() - at}; // cut off for good
         }
-        if (sequence.first == 0) {
+        if (sequence.first == 0)
             dropped += sequence.length;
-        } else {
-            if (!out.hasRoomFor(unitsOf(sequence.first) + (sequence.second != 0 ? 1 : 0)))
-                break;
-            out.put(sequence.first);
-            if (sequence.second != 0)
-                out.put(sequence.second);
-        }
+        else if (!out.putCharacter(sequence.first, sequence.second))
+            break;
         at += sequence.length;
     }
     return {at, out.written(), dropped};
@@ -220,11 +231,8 @@ DecodeResult LegacyDecoder::decodeOne(std::string_view bytes, void* destination,
     if (sequence.first == 0)
         return {sequence.length, 0, sequence.length};
     Output out(destination, maxUnits);
-    if (!out.hasRoomFor(unitsOf(sequence.first) + (sequence.second != 0 ? 1 : 0)))
+    if (!out.putCharacter(sequence.first, sequence.second))
         return {};
-    out.put(sequence.first);
-    if (sequence.second != 0)
-        out.put(sequence.second);
     return {sequence.length, out.written(), 0};
 }
 
@@ -276,11 +284,11 @@ LegacyDecoder::Sequence LegacyDecoder::readEucJp(Bytes bytes, std::size_t size) 
             return {};
         const unsigned char third = bytes[2];
         const char32_t code =
-            isIn(third, 0xA1, 0xFE) ? entryOf(legacy_tables::jis0212(), (second - 0xA1) * 94 + third - 0xA1) : 0;
+            isIn(third, 0xA1, 0xFE) ? entryOf(legacy_tables::jis0212(), (second - 0xA1) * jisTrails + third - 0xA1) : 0;
         return code != 0 ? Sequence{3, code} : Sequence{1 + invalidPairLength(third)};
     }
     const char32_t code =
-        isIn(lead, 0xA1, 0xFE) && isIn(second, 0xA1, 0xFE) ? codes_[(lead - 0xA1) * 94 + second - 0xA1] : 0;
+        isIn(lead, 0xA1, 0xFE) && isIn(second, 0xA1, 0xFE) ? codes_[(lead - 0xA1) * jisTrails + second - 0xA1] : 0;
     return code != 0 ? Sequence{2, code} : Sequence{invalidPairLength(second)};
 }
 
@@ -300,7 +308,8 @@ LegacyDecoder::Sequence LegacyDecoder::readShiftJis(Bytes bytes, std::size_t siz
     const unsigned char second = bytes[1];
     if (!isIn(second, 0x40, 0x7E) && !isIn(second, 0x80, 0xFC))
         return {invalidPairLength(second)};
-    const std::size_t pointer = (lead - (lead < 0xA0 ? 0x81 : 0xC1)) * 188 + second - (second < 0x7F ? 0x40 : 0x41);
+    const std::size_t pointer =
+        (lead - (lead < 0xA0 ? 0x81 : 0xC1)) * shiftJisTrails + second - (second < 0x7F ? 0x40 : 0x41);
     if (pointer >= firstPrivatePointer && pointer <= lastPrivatePointer)
         return {2, static_cast<char32_t>(0xE000 + pointer - firstPrivatePointer)};
     const char32_t code = codes_[pointer];
@@ -315,7 +324,7 @@ LegacyDecoder::Sequence LegacyDecoder::readEucKr(Bytes bytes, std::size_t size) 
     if (size < 2)
         return {};
     const unsigned char second = bytes[1];
-    const char32_t code = isIn(second, 0x41, 0xFE) ? codes_[(lead - 0x81) * 190 + second - 0x41] : 0;
+    const char32_t code = isIn(second, 0x41, 0xFE) ? codes_[(lead - 0x81) * eucKrTrails + second - 0x41] : 0;
     return code != 0 ? Sequence{2, code} : Sequence{invalidPairLength(second)};
 }
 
@@ -329,7 +338,8 @@ LegacyDecoder::Sequence LegacyDecoder::readBig5(Bytes bytes, std::size_t size) c
     const unsigned char second = bytes[1];
     if (!isIn(second, 0x40, 0x7E) && !isIn(second, 0xA1, 0xFE))
         return {invalidPairLength(second)};
-    const std::size_t pointer = (lead - 0x81) * 157 + second - (second < 0x7F ? 0x40 : 0x62);
+    const std::size_t pointer = (lead - 0x81) * big5Trails + second - (second < 0x7F ? 0x40 : 0x62);
+    // The four codes that stand for a letter and a combining accent.
     switch (pointer) {
     case 1133:
         return {2, 0xCA, 0x304};
@@ -378,7 +388,7 @@ LegacyDecoder::Sequence LegacyDecoder::readGb18030(Bytes bytes, std::size_t size
         return {4, code};
     }
     const char32_t code = isIn(second, 0x40, 0x7E) || isIn(second, 0x80, 0xFE)
-                              ? codes_[(lead - 0x81) * 190 + second - (second < 0x7F ? 0x40 : 0x41)]
+                              ? codes_[(lead - 0x81) * gb18030Trails + second - (second < 0x7F ? 0x40 : 0x41)]
                               : 0;
     return code != 0 ? Sequence{2, code} : Sequence{invalidPairLength(second)};
 }
@@ -484,7 +494,7 @@ private:
             ++at_;
             return true;
         }
-        const char32_t code = isIn(byte, 0x21, 0x7E) ? codes_[(state_.lead - 0x21) * 94 + byte - 0x21] : 0;
+        const char32_t code = isIn(byte, 0x21, 0x7E) ? codes_[(state_.lead - 0x21) * jisTrails + byte - 0x21] : 0;
         state_.mode = Mode::LeadByte;
         if (code != 0)
             return write(code);

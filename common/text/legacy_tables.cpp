@@ -183,7 +183,7 @@ std::string bytes(std::initializer_list<std::size_t> values)
 }
 
 constexpr std::size_t jis0208Pointers = 11280;
-constexpr std::size_t rowsOf94 = 94 * 94;
+constexpr std::size_t rowsOf94 = jisTrails * jisTrails;
 constexpr std::size_t eucKrPointers = 23940;
 constexpr std::size_t big5Pointers = 19782;
 constexpr std::size_t gb18030Pointers = 23940;
@@ -195,8 +195,8 @@ const std::vector<char32_t>& jis0208()
     // windows-31j has the NEC and IBM rows where browsers have them, also for EUC-JP, whose glibc converters lack
     // them or put them in the private use area.
     static const std::vector<char32_t> codes = fill("WINDOWS-31J", jis0208Pointers, [](std::size_t pointer) {
-        const std::size_t lead = pointer / 188;
-        const std::size_t trail = pointer % 188;
+        const std::size_t lead = pointer / shiftJisTrails;
+        const std::size_t trail = pointer % shiftJisTrails;
         return bytes({lead + (lead < 0x1F ? 0x81 : 0xC1), trail + (trail < 0x3F ? 0x40 : 0x41)});
     });
     return codes;
@@ -205,7 +205,7 @@ const std::vector<char32_t>& jis0208()
 const std::vector<char32_t>& jis0212()
 {
     static const std::vector<char32_t> codes = fill("EUC-JP", rowsOf94, [](std::size_t pointer) {
-        return bytes({0x8F, 0xA1 + pointer / 94, 0xA1 + pointer % 94});
+        return bytes({0x8F, 0xA1 + pointer / jisTrails, 0xA1 + pointer % jisTrails});
     });
     return codes;
 }
@@ -213,7 +213,7 @@ const std::vector<char32_t>& jis0212()
 const std::vector<char32_t>& eucKr()
 {
     static const std::vector<char32_t> codes = fill("CP949", eucKrPointers, [](std::size_t pointer) {
-        return bytes({0x81 + pointer / 190, 0x41 + pointer % 190});
+        return bytes({0x81 + pointer / eucKrTrails, 0x41 + pointer % eucKrTrails});
     });
     return codes;
 }
@@ -223,8 +223,8 @@ const std::vector<char32_t>& big5()
     static const std::vector<char32_t> codes = fill(
         "BIG5-HKSCS", big5Pointers,
         [](std::size_t pointer) {
-            const std::size_t trail = pointer % 157;
-            return bytes({0x81 + pointer / 157, trail + (trail < 0x3F ? 0x40 : 0x62)});
+            const std::size_t trail = pointer % big5Trails;
+            return bytes({0x81 + pointer / big5Trails, trail + (trail < 0x3F ? 0x40 : 0x62)});
         },
         big5Corrections);
     return codes;
@@ -235,8 +235,8 @@ const std::vector<char32_t>& gb18030()
     static const std::vector<char32_t> codes = fill(
         "GB18030", gb18030Pointers,
         [](std::size_t pointer) {
-            const std::size_t trail = pointer % 190;
-            return bytes({0x81 + pointer / 190, trail + (trail < 0x3F ? 0x40 : 0x41)});
+            const std::size_t trail = pointer % gb18030Trails;
+            return bytes({0x81 + pointer / gb18030Trails, trail + (trail < 0x3F ? 0x40 : 0x41)});
         },
         gb18030Corrections);
     return codes;

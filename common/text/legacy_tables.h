@@ -24,6 +24,14 @@ const std::vector<char32_t>& gb18030();
 /// The four-byte codes of gb18030 below the supplementary planes, which all stand for characters of the BMP.
 const std::vector<char32_t>& gb18030FourByte();
 
+// How many trail bytes follow each lead byte in an index: a pair's pointer is the lead's place times these, plus the
+// trail's place. The tables and the decoders count with the same ones.
+inline constexpr std::size_t jisTrails = 94; ///< JIS X 0208 and 0212 by row and cell: EUC-JP and ISO-2022-JP
+inline constexpr std::size_t shiftJisTrails = 188;
+inline constexpr std::size_t eucKrTrails = 190;
+inline constexpr std::size_t big5Trails = 157;
+inline constexpr std::size_t gb18030Trails = 190;
+
 inline constexpr std::size_t gb18030FourBytePointers = 39420;
 
 using SingleByteTable = std::array<char16_t, 128>;
