@@ -128,18 +128,8 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     if (options_.format == FileFormat::Stata)
         readLongTexts(input, StataLongTexts::Cause::Release);
     readstat_error_t result = runPasses(input);
-    // The library reads a Stata file's long texts before its first row, and refuses the whole file for an entry
-    // that holds no text. Looking for such entries only then costs sound files nothing.
-    const bool mayStartOver =
-        options_.format == FileFormat::Stata && !longTexts_ && !columnsFixed_ && handlerError_ == READSTAT_OK;
-    if (result == READSTAT_ERROR_PARSE && mayStartOver && readLongTexts(input, StataLongTexts::Cause::BinaryEntry)) {
-        storedVariables_.clear();
-        result = runPasses(input);
-    }
-    if (result == READSTAT_OK && options_.format == FileFormat::Stata && !stataValueLabelsAreWhole(input)) {
-        failureReason_ = "the Stata file is damaged: its value labels stop short of the end of their section";
-        result = READSTAT_ERROR_PARSE;
-    }
+    if (options_.format == FileFormat::Stata)
+        result = finishStataParse(input, result);
     submitWholeRows();
     input_ = nullptr;
     reportUnreadLongTexts();
@@ -148,6 +138,24 @@ readstat_error_t DataSetParser::parse(std::unique_ptr<MyReadFile> file)
     if (nextColumn_ != 0)
         return READSTAT_ERROR_ROW_WIDTH_MISMATCH;
     return input.hasFailed() ? READSTAT_ERROR_READ : checkResult(input, fixColumns());
+}
+
+/// The library's answer on a Stata file, after it has been parsed again past long texts that hold no text, and
+/// checked for value labels that the library took for whole.
+readstat_error_t DataSetParser::finishStataParse(ParserInput& input, readstat_error_t result)
+{
+    // The library reads a Stata file's long texts before its first row, and refuses the whole file for an entry
+    // that holds no text. Looking for such entries only then costs sound files nothing.
+    const bool mayStartOver = !longTexts_ && !columnsFixed_ && handlerError_ == READSTAT_OK;
+    if (result == READSTAT_ERROR_PARSE && mayStartOver && readLongTexts(input, StataLongTexts::Cause::BinaryEntry)) {
+        storedVariables_.clear();
+        result = runPasses(input);
+    }
+    if (result == READSTAT_OK && !stataValueLabelsAreWhole(input)) {
+        failureReason_ = "the Stata file is damaged: its value labels stop short of the end of their section";
+        result = READSTAT_ERROR_PARSE;
+    }
+    return result;
 }
 
 /// Answers whether the file has binary entries, which the library is now shown as texts: so it reads on, and the

@@ -84,6 +84,7 @@ private:
 
     bool readLongTexts(ParserInput& input, StataLongTexts::Cause cause);
     readstat_error_t runPasses(ParserInput& input);
+    readstat_error_t finishStataParse(ParserInput& input, readstat_error_t result);
     void checkSasLayout(ParserInput& input);
     readstat_error_t checkResult(ParserInput& input, readstat_error_t result);
     readstat_error_t checkWithoutVariables(ParserInput& input, const SasLayout& layout, readstat_error_t result);
