@@ -1,13 +1,12 @@
 #include "excel_read/format/relationships.h"
 
-#include <QDir>
+#include "common/zip/package_parts.h"
 
 namespace excel_read {
 
 StructureError Relationships::read(PartReader& part, const QString& owner)
 {
-    const qsizetype fileName = owner.lastIndexOf(u'/') + 1;
-    if (failed(part.open(owner.first(fileName) + "_rels/" + owner.sliced(fileName) + ".rels")))
+    if (failed(part.open(QString::fromStdString(relationshipsPartName(owner.toStdString())))))
         return StructureError::NoRelationshipsPart;
     if (failed(part.descend({u"Relationships"})))
         return StructureError::NoRelationshipList;
@@ -26,13 +25,12 @@ StructureError Relationships::read(PartReader& part, const QString& owner)
 
 QString folderOf(const QString& part)
 {
-    return part.first(part.lastIndexOf(u'/') + 1);
+    return QString::fromStdString(partFolderOf(part.toStdString()));
 }
 
 QString resolvePartName(const QString& owner, const QString& target)
 {
-    const QString path = target.startsWith(u'/') ? target : '/' + folderOf(owner) + target;
-    return QDir::cleanPath(path).sliced(1);
+    return QString::fromStdString(::resolvePartName(owner.toStdString(), target.toStdString()));
 }
 
 QString findPartName(const PartReader& part, const QString& owner, const QString& target)
